@@ -1,0 +1,70 @@
+#pragma once
+// Scenes by name or build index, replacing the whole scene; the held background load.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+/// A background scene load. The file is read and parsed on a worker thread; progress rises to 0.9
+/// and holds there until allowSceneActivation is true; activation happens on the main thread at the
+/// end of a frame, after which isDone is true and progress 1.
+class AsyncOperation {
+ public:
+  float progress() const;
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+  /// Set when the scene data was refused (the current scene keeps running).
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  const std::string& sceneName() const { return sceneName_; }
+
+ private:
+  friend class SceneManager;
+  std::string sceneName_;
+  int buildIndex_ = -1;
+  std::atomic<bool> parsed_{false};
+  bool done_ = false;
+  bool failed_ = false;
+  std::string error_;
+  struct Pending;
+  std::shared_ptr<Pending> pending_;
+};
+
+class SceneManager {
+ public:
+  /// Reads the build order (content/build_order.json) and the other scenes under content/scenes.
+  static void Initialise();
+  /// Scene names in build order.
+  static const std::vector<std::string>& BuildOrder();
+  /// Loadable scenes outside the build order.
+  static std::vector<std::string> OtherScenes();
+  static int sceneCountInBuildSettings();
+  /// Build index of a scene name, -1 when not in the build order.
+  static int BuildIndexOf(const std::string& name);
+  static bool Exists(const std::string& name);
+
+  static Scene& GetActiveScene() { return Scene::Active(); }
+  /// Replaces the active scene at once. Throws DataError (and keeps the current scene) on bad data.
+  static void LoadScene(const std::string& name);
+  static void LoadScene(int buildIndex);
+  /// Starts a background load; the scene replaces the current one at the end of a frame once
+  /// the data is parsed and activation is allowed.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+  /// Called by the engine at the end of each frame: activates finished, allowed loads.
+  static void ProcessPendingLoads();
+  /// Destroys the active scene (shutdown and tests).
+  static void UnloadAll();
+
+  /// A scene from a document in memory (tests and tools); replaces the active scene.
+  static Scene& LoadFromJson(const std::string& name, const std::string& file, const Json& doc, int buildIndex = -1);
+  /// An empty scene made active (tests).
+  static Scene& CreateEmpty(const std::string& name);
+};
+
+}  // namespace engine

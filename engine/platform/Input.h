@@ -1,0 +1,66 @@
+#pragma once
+// Pointer, touch and key state for the current frame. Fed by the window's events or by a script,
+// through the same calls, so a script plays exactly as a hand would. Gameplay reads only this.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;  // screen pixels, y down
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  // ---- reading (gameplay) ----
+  /// Pointer position in screen pixels (y down).
+  static Vector2 mousePosition() { return mousePos_; }
+  /// Button 0 left, 1 right, 2 middle.
+  static bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && down_[b]; }
+  static bool GetMouseButton(int b) { return b >= 0 && b < 3 && held_[b]; }
+  static bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && up_[b]; }
+  static int touchCount() { return static_cast<int>(touches_.size()); }
+  static Touch GetTouch(int i) { return touches_.at(static_cast<size_t>(i)); }
+  static const std::vector<Touch>& touches() { return touches_; }
+  /// Key names as SDL names them ("Escape", "Space", "A", "F11", "Return").
+  static bool GetKeyDown(const std::string& key) { return keysDown_.count(key) > 0; }
+  static bool GetKey(const std::string& key) { return keysHeld_.count(key) > 0; }
+  static bool GetKeyUp(const std::string& key) { return keysUp_.count(key) > 0; }
+  static bool anyKeyDown() { return !keysDown_.empty() || down_[0] || down_[1] || down_[2]; }
+  /// Whether the system cursor is shown.
+  static bool cursorVisible() { return cursorVisible_; }
+  static void SetCursorVisible(bool v);
+
+  // ---- feeding (window events, scripts, tests) ----
+  /// Clears the per-frame down/up flags; called at the start of each frame's event step.
+  static void BeginFrame();
+  static void FeedMouseMove(Vector2 p);
+  static void FeedMouseButton(int button, bool pressed, Vector2 p);
+  /// Touch events; the first finger also drives the pointer (mouse button 0).
+  static void FeedTouch(int fingerId, TouchPhase phase, Vector2 p);
+  static void FeedKey(const std::string& key, bool pressed);
+  static void Reset();
+
+  /// Set by the window layer: a callback that shows/hides the real cursor.
+  static inline void (*cursorHook)(bool visible) = nullptr;
+
+ private:
+  static inline Vector2 mousePos_{};
+  static inline bool down_[3] = {false, false, false};
+  static inline bool held_[3] = {false, false, false};
+  static inline bool up_[3] = {false, false, false};
+  static inline std::vector<Touch> touches_;
+  static inline std::unordered_set<std::string> keysDown_, keysHeld_, keysUp_;
+  static inline bool cursorVisible_ = true;
+  static inline int primaryFinger_ = -1;
+};
+
+}  // namespace engine
