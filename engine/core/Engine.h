@@ -31,6 +31,8 @@ class Engine {
   /// `render` asks for step 8.
   static void Frame(float unscaledDelta, bool render = false);
 
+  /// True while Engine::Frame runs.
+  static bool inFrame();
   /// Whether a quit was asked for (window closed, script "quit", Application::Quit).
   static bool quitRequested();
   static void RequestQuit();
@@ -42,7 +44,7 @@ class Engine {
   /// Fires OnApplicationQuit on every live component.
   static void SendApplicationQuit();
 
-  /// Drops every stage callback and resets the clocks (tests and engine shutdown).
+  /// Resets the clocks, the fixed-step accumulator and the quit flag; stage callbacks stay.
   static void ResetForTests();
 };
 

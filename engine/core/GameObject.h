@@ -119,6 +119,7 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  size_t sceneSlot_ = 0;  // index in the scene's object list
 };
 
 // ---- Component helpers that need GameObject ----

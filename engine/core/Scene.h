@@ -80,7 +80,9 @@ class Scene {
   void DestroyObjectNow(GameObject* g);
   void DestroyComponentNow(Component* c);
   void SortBehavioursIfNeeded();
-  static void SafeCall(Component* c, const char* hook, const std::function<void()>& fn);
+  void CompactObjects();
+  static void MarkPending(GameObject* g);
+  void DestroySubtree(GameObject* g);
 
   std::string name_;
   int buildIndex_;
@@ -88,7 +90,7 @@ class Scene {
   size_t liveCount_ = 0;
   std::vector<Component*> behaviours_;                 // enabled components, sorted by (order, creation)
   bool behavioursDirty_ = false;
-  std::vector<Component*> pendingAwake_;
+  std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
   int batchDepth_ = 0;
   struct Timed {

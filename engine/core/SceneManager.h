@@ -49,7 +49,8 @@ class SceneManager {
   static bool Exists(const std::string& name);
 
   static Scene& GetActiveScene() { return Scene::Active(); }
-  /// Replaces the active scene at once. Throws DataError (and keeps the current scene) on bad data.
+  /// Replaces the active scene: at once outside a frame (throws DataError and keeps the current scene
+  /// on bad data), or at the end of the frame when called from inside one (a refusal is logged).
   static void LoadScene(const std::string& name);
   static void LoadScene(int buildIndex);
   /// Starts a background load; the scene replaces the current one at the end of a frame once
@@ -58,6 +59,9 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   /// Called by the engine at the end of each frame: activates finished, allowed loads.
   static void ProcessPendingLoads();
+  /// The last refusal of scene data ("" when none); headless runs exit 2 on it.
+  static const std::string& lastError();
+  static void ClearLastError();
   /// Destroys the active scene (shutdown and tests).
   static void UnloadAll();
 

@@ -60,9 +60,11 @@ T* Instantiate(T* componentOfOriginal, Transform* parent = nullptr, bool worldPo
   return g ? g->template GetComponent<T>() : nullptr;
 }
 
-/// Builds a whole scene document ({"objects": [...]}) into `scene`. Throws DataError on bad data;
-/// on failure the scene is left empty.
-void BuildScene(Scene& scene, const std::string& file, const Json& doc);
+/// Builds a whole scene document ({"objects": [...]}) into `scene` and makes it active. Throws
+/// DataError on bad data; on failure the scene is left empty and the previous active scene stays.
+/// `beforeAwake` runs once the data is known good, before the first Awake (the loader drops the old
+/// scene there).
+void BuildScene(Scene& scene, const std::string& file, const Json& doc, const std::function<void()>& beforeAwake = {});
 
 /// Layer names (32 layers). Unnamed layers answer "".
 struct LayerMask {

@@ -76,6 +76,9 @@ class WriteContext {
   virtual Json RefTo(const Object* o) const { return o ? Json{{"$ref", o->GetInstanceID()}} : Json(nullptr); }
 };
 
+/// A float as a JSON number that prints as a person would type it (0.73f -> 0.73, not 0.7300000190734863).
+double JsonFloat(float v);
+
 template <class T, class Enable = void>
 struct FieldCodec;  // static void Read(const Json&, T&, ReadContext&); static Json Write(const T&, const WriteContext&);
 
@@ -98,7 +101,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     }
     v = j.get<T>();
   }
-  static Json Write(const T& v, const WriteContext&) { return v; }
+  static Json Write(const T& v, const WriteContext&) {
+    if constexpr (std::is_same_v<T, float>) return JsonFloat(v);
+    else return v;
+  }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
@@ -120,24 +126,24 @@ struct FieldCodec<std::string> {
 template <>
 struct FieldCodec<Vector2> {
   static void Read(const Json& j, Vector2& v, ReadContext& c);
-  static Json Write(const Vector2& v, const WriteContext&) { return Json::array({v.x, v.y}); }
+  static Json Write(const Vector2& v, const WriteContext&) { return Json::array({JsonFloat(v.x), JsonFloat(v.y)}); }
 };
 /// [x, y] or [x, y, z]
 template <>
 struct FieldCodec<Vector3> {
   static void Read(const Json& j, Vector3& v, ReadContext& c);
-  static Json Write(const Vector3& v, const WriteContext&) { return Json::array({v.x, v.y, v.z}); }
+  static Json Write(const Vector3& v, const WriteContext&) { return Json::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z)}); }
 };
 template <>
 struct FieldCodec<Vector4> {
   static void Read(const Json& j, Vector4& v, ReadContext& c);
-  static Json Write(const Vector4& v, const WriteContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json Write(const Vector4& v, const WriteContext&) { return Json::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z), JsonFloat(v.w)}); }
 };
 /// "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1
 template <>
 struct FieldCodec<Color> {
   static void Read(const Json& j, Color& v, ReadContext& c);
-  static Json Write(const Color& v, const WriteContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static Json Write(const Color& v, const WriteContext&) { return Json::array({JsonFloat(v.r), JsonFloat(v.g), JsonFloat(v.b), JsonFloat(v.a)}); }
 };
 /// Euler degrees: a number (about z) or [x, y, z]
 template <>

@@ -1,0 +1,65 @@
+#pragma once
+// The runner behind the `game` executable: command-line options, the window or headless loop,
+// scripted input, screenshots and the state dump. The game adds its types and dump sections.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+struct ScriptEvent {
+  float time = 0;       // seconds of real (unscaled) time since the start of the run
+  std::string kind;     // down, move, up, key, focus, quit
+  float x = 0, y = 0;   // pointer events, screen pixels
+  std::string key;      // key events
+  bool flag = false;    // focus 0|1
+  int line = 0;
+};
+
+struct RunOptions {
+  bool headless = false;
+  std::string scene;  // name or build index; empty = build index 0
+  long frames = -1;   // -1 = until quit
+  std::optional<float> dt;  // fixed frame delta; headless default 1/60
+  uint64_t seed = 0;
+  bool seedSet = false;
+  int width = 1280, height = 720;
+  std::string scriptFile;
+  std::string logFile;
+  std::string dumpFile;
+  std::string dataDir;
+  std::string contentDir;
+  bool listScenes = false;
+  bool autoplay = false;
+  std::vector<std::pair<long, std::string>> screenshots;  // frame, file
+  std::vector<std::string> extra;  // options the game handles itself (e.g. tool commands)
+};
+
+class Application {
+ public:
+  /// Parses argv; on a bad option writes the message to `error` and returns false.
+  static bool ParseOptions(int argc, char** argv, RunOptions& out, std::string& error);
+  /// Parses a script; on a bad line writes "FILE:LINE: reason" to `error` and returns false.
+  static bool ParseScript(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
+                          std::string& error);
+  /// Runs the game with these options; answers the process exit status (0 clean, 2 refused input).
+  static int Run(const RunOptions& opt);
+
+  /// Adds a section to --dump-state ("player", "level", ...). Called at the end of the run.
+  static void AddDumpSection(const std::string& name, std::function<Json()> fn);
+  /// The whole dump as it would be written now.
+  static Json DumpState();
+  /// Per-frame hook for drivers such as an autoplay bot: called at the start of each frame's events.
+  static void SetFrameDriver(std::function<void()> fn);
+  /// Called once after the first scene is loaded (the game's start-up work).
+  static void SetOnStarted(std::function<void()> fn);
+  /// Installs the engine modules (types and stage callbacks). Idempotent.
+  static void InitialiseEngineModules(bool headless);
+  /// Applies one scripted event through the input path.
+  static void ApplyScriptEvent(const ScriptEvent& e);
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::BeginFrame() {
+  for (int i = 0; i < 3; ++i) down_[i] = up_[i] = false;
+  keysDown_.clear();
+  keysUp_.clear();
+  // finished touches leave; the rest become stationary until they move
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                 touches_.end());
+  for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+}
+
+void Input::FeedMouseMove(Vector2 p) { mousePos_ = p; }
+
+void Input::FeedMouseButton(int b, bool pressed, Vector2 p) {
+  if (b < 0 || b >= 3) return;
+  mousePos_ = p;
+  if (pressed) {
+    if (!held_[b]) down_[b] = true;
+    held_[b] = true;
+  } else {
+    if (held_[b]) up_[b] = true;
+    held_[b] = false;
+  }
+}
+
+void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+  if (phase == TouchPhase::Began) {
+    if (it == touches_.end()) touches_.push_back({fingerId, p, TouchPhase::Began});
+    else *it = {fingerId, p, TouchPhase::Began};
+    if (primaryFinger_ < 0) {
+      primaryFinger_ = fingerId;
+      FeedMouseButton(0, true, p);
+    }
+    return;
+  }
+  if (it != touches_.end()) {
+    it->position = p;
+    it->phase = phase;
+  }
+  if (fingerId == primaryFinger_) {
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+      FeedMouseButton(0, false, p);
+      primaryFinger_ = -1;
+    } else {
+      FeedMouseMove(p);
+    }
+  }
+}
+
+void Input::FeedKey(const std::string& key, bool pressed) {
+  if (pressed) {
+    if (!keysHeld_.count(key)) keysDown_.insert(key);
+    keysHeld_.insert(key);
+  } else {
+    if (keysHeld_.count(key)) keysUp_.insert(key);
+    keysHeld_.erase(key);
+  }
+}
+
+void Input::SetCursorVisible(bool v) {
+  cursorVisible_ = v;
+  if (cursorHook) cursorHook(v);
+}
+
+void Input::Reset() {
+  mousePos_ = {};
+  for (int i = 0; i < 3; ++i) down_[i] = held_[i] = up_[i] = false;
+  touches_.clear();
+  keysDown_.clear();
+  keysHeld_.clear();
+  keysUp_.clear();
+  primaryFinger_ = -1;
+}
+
+}  // namespace engine

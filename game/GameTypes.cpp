@@ -1,0 +1,7 @@
+#include "GameTypes.h"
+
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+}

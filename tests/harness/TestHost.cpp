@@ -1,0 +1,62 @@
+#include "harness/TestHost.h"
+
+#include <cstdlib>
+
+#include "engine/app/Application.h"
+
+namespace testing_host {
+
+TestHost::TestHost() {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::Debug::SetConsole(std::getenv("TEST_LOG_CONSOLE") != nullptr);
+  engine::Application::InitialiseEngineModules(true);
+  engine::SceneManager::UnloadAll();
+  engine::SceneManager::ClearLastError();
+  engine::Engine::ResetForTests();
+  engine::Input::Reset();
+  capture_ = std::make_unique<engine::Debug::Capture>();
+}
+
+TestHost::~TestHost() {
+  engine::SceneManager::UnloadAll();
+  engine::Engine::ResetForTests();
+  engine::Input::Reset();
+}
+
+engine::Scene& TestHost::EmptyScene(const std::string& name) { return engine::SceneManager::CreateEmpty(name); }
+
+engine::Scene& TestHost::SceneFromText(const std::string& text, const std::string& file) {
+  engine::Json doc;
+  try {
+    doc = engine::Json::parse(text);
+  } catch (const engine::Json::parse_error& e) {
+    throw engine::DataError(file, "", std::string("syntax error: ") + e.what());
+  }
+  return engine::SceneManager::LoadFromJson("Test", file, doc);
+}
+
+void TestHost::Step(int n, float dt) {
+  for (int i = 0; i < n; ++i) {
+    engine::Input::BeginFrame();
+    for (auto& p : pending_) {
+      switch (p.kind) {
+        case 0: engine::Input::FeedMouseButton(0, true, {p.x, p.y}); break;
+        case 1: engine::Input::FeedMouseMove({p.x, p.y}); break;
+        case 2: engine::Input::FeedMouseButton(0, false, {p.x, p.y}); break;
+        default:
+          engine::Input::FeedKey(p.key, true);
+          engine::Input::FeedKey(p.key, false);
+      }
+    }
+    pending_.clear();
+    engine::Engine::Frame(dt, false);
+  }
+}
+
+void TestHost::PointerDown(float x, float y) { pending_.push_back({0, x, y, {}}); }
+void TestHost::PointerMove(float x, float y) { pending_.push_back({1, x, y, {}}); }
+void TestHost::PointerUp(float x, float y) { pending_.push_back({2, x, y, {}}); }
+void TestHost::Key(const std::string& name) { pending_.push_back({3, 0, 0, name}); }
+
+}  // namespace testing_host

@@ -1,0 +1,58 @@
+#pragma once
+// Headless host for tests: builds or loads a scene, steps frames with a fixed delta, injects pointer
+// and key events through the real input path, and captures the log.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/platform/Input.h"
+
+namespace testing_host {
+
+class TestHost {
+ public:
+  TestHost();
+  ~TestHost();
+
+  /// A fresh empty scene, made active.
+  engine::Scene& EmptyScene(const std::string& name = "Test");
+  /// A scene from JSON text; throws engine::DataError on bad data.
+  engine::Scene& SceneFromText(const std::string& text, const std::string& file = "test.json");
+  /// Runs `n` frames of `dt` real seconds (render off).
+  void Step(int n = 1, float dt = 1.0f / 60.0f);
+  /// Runs frames until `cond` holds or `maxFrames` pass; answers whether it held.
+  template <class F>
+  bool StepUntil(F&& cond, int maxFrames, float dt = 1.0f / 60.0f) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (cond()) return true;
+      Step(1, dt);
+    }
+    return cond();
+  }
+  /// Pointer events in screen pixels; they take effect in the next Step.
+  void PointerDown(float x, float y);
+  void PointerMove(float x, float y);
+  void PointerUp(float x, float y);
+  void Key(const std::string& name);
+
+  const engine::Debug::Capture& log() const { return *capture_; }
+
+ private:
+  std::unique_ptr<engine::Debug::Capture> capture_;
+  struct Pending {
+    int kind;
+    float x, y;
+    std::string key;
+  };
+  std::vector<Pending> pending_;
+};
+
+}  // namespace testing_host
