@@ -14,7 +14,7 @@ class Singleton : public engine::Component {
   /// none answers nullptr, one becomes the instance, more than one throws.
   static T* Instance() {
     if (T* t = instance_.get()) return t;
-    auto found = engine::FindObjectsOfType<T>(true);
+    auto found = engine::FindObjectsOfType<T>();
     if (found.empty()) return nullptr;
     if (found.size() > 1) throw std::logic_error("singleton class should have only one instance");
     instance_ = found.front();
