@@ -1,0 +1,47 @@
+#include "combat/TimeManager.h"
+
+#include "engine/core/Time.h"
+
+using engine::Time;
+
+void TimeManager::Awake() {
+  Singleton::Awake();
+  playerTime = Time::time;
+  enemyTime = Time::time;
+}
+
+void TimeManager::Update() {
+  const float u = Time::unscaledDeltaTime;
+  playerTimeDelta = u * playerTimeScale;
+  enemyTimeDelta = u * enemyTimeScale;
+  playerTime += playerTimeDelta;
+  enemyTime += enemyTimeDelta;
+}
+
+// The setters act on the scene's instance; with none in the scene only the engine's scale can change.
+void TimeManager::SetAll(float s) {
+  if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
+  Time::timeScale = s;
+}
+void TimeManager::SetExceptSystem(float s) {
+  if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
+}
+void TimeManager::SetExceptPlayer(float s) {
+  if (auto* tm = Instance()) tm->enemyTimeScale = s;
+  Time::timeScale = s;
+}
+void TimeManager::SetOnlyPlayer(float s) {
+  if (auto* tm = Instance()) tm->playerTimeScale = s;
+}
+void TimeManager::SetOnlyEnemy(float s) {
+  if (auto* tm = Instance()) tm->enemyTimeScale = s;
+}
+
+void TimeManager::Reflect(engine::TypeBuilder<TimeManager>& t) {
+  t.Field("playerTimeScale", &TimeManager::playerTimeScale)
+      .Field("playerTime", &TimeManager::playerTime)
+      .Field("playerTimeDelta", &TimeManager::playerTimeDelta)
+      .Field("enemyTime", &TimeManager::enemyTime)
+      .Field("enemyTimeScale", &TimeManager::enemyTimeScale)
+      .Field("enemyTimeDelta", &TimeManager::enemyTimeDelta);
+}

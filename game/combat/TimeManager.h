@@ -1,0 +1,30 @@
+#pragma once
+// The player clock and the enemy clock. Both advance on the engine's unscaled frame time, each by its
+// own scale, so bullet time, the dash and pause can slow or stop them independently of the engine.
+#include "common/Singleton.h"
+
+class TimeManager : public common::Singleton<TimeManager> {
+ public:
+  float playerTimeScale = 1.0f;
+  float playerTime = 0.0f;
+  float playerTimeDelta = 0.0f;
+  float enemyTime = 0.0f;
+  float enemyTimeScale = 1.0f;
+  float enemyTimeDelta = 0.0f;
+
+  /// Player, enemy and engine scales.
+  static void SetAll(float timeScale);
+  /// Player and enemy scales; the engine's scale stays.
+  static void SetExceptSystem(float timeScale);
+  /// Enemy and engine scales.
+  static void SetExceptPlayer(float timeScale);
+  static void SetOnlyPlayer(float timeScale);
+  static void SetOnlyEnemy(float timeScale);
+
+  void Awake() override;
+  void Update() override;
+
+  static void Reflect(engine::TypeBuilder<TimeManager>& t);
+  /// Runs before every other game component so they read this frame's deltas.
+  static constexpr int kExecutionOrder = -1000;
+};
