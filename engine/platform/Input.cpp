@@ -5,10 +5,16 @@
 namespace engine {
 
 void Input::BeginFrame() {
-  for (int i = 0; i < 3; ++i) down_[i] = up_[i] = false;
+  for (int i = 0; i < 3; ++i) {
+    // a captured press stays captured through the frame that reported its up
+    if (captured_[i] && !held_[i]) captured_[i] = false;
+    down_[i] = up_[i] = false;
+  }
   keysDown_.clear();
   keysUp_.clear();
   // finished touches leave; the rest become stationary until they move
+  for (auto& t : touches_)
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) capturedTouches_.erase(t.fingerId);
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
                  touches_.end());
@@ -64,6 +70,17 @@ void Input::FeedKey(const std::string& key, bool pressed) {
   }
 }
 
+void Input::CapturePointer(int b) {
+  if (b >= 0 && b < 3) captured_[b] = true;
+}
+
+bool Input::pointerCapturedByUI(int b) {
+  if (b < 0) return captured_[0] || captured_[1] || captured_[2];
+  return b < 3 && captured_[b];
+}
+
+void Input::CaptureTouch(int fingerId) { capturedTouches_.insert(fingerId); }
+
 void Input::SetCursorVisible(bool v) {
   cursorVisible_ = v;
   if (cursorHook) cursorHook(v);
@@ -71,8 +88,9 @@ void Input::SetCursorVisible(bool v) {
 
 void Input::Reset() {
   mousePos_ = {};
-  for (int i = 0; i < 3; ++i) down_[i] = held_[i] = up_[i] = false;
+  for (int i = 0; i < 3; ++i) down_[i] = held_[i] = up_[i] = captured_[i] = false;
   touches_.clear();
+  capturedTouches_.clear();
   keysDown_.clear();
   keysHeld_.clear();
   keysUp_.clear();

@@ -23,10 +23,11 @@ class Input {
   // ---- reading (gameplay) ----
   /// Pointer position in screen pixels (y down).
   static Vector2 mousePosition() { return mousePos_; }
-  /// Button 0 left, 1 right, 2 middle.
-  static bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && down_[b]; }
-  static bool GetMouseButton(int b) { return b >= 0 && b < 3 && held_[b]; }
-  static bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && up_[b]; }
+  /// Button 0 left, 1 right, 2 middle. A press that the UI took (see CapturePointer) reads as no press
+  /// here, from its down to its up, so gameplay under a button never sees it.
+  static bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && down_[b] && !captured_[b]; }
+  static bool GetMouseButton(int b) { return b >= 0 && b < 3 && held_[b] && !captured_[b]; }
+  static bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && up_[b] && !captured_[b]; }
   static int touchCount() { return static_cast<int>(touches_.size()); }
   static Touch GetTouch(int i) { return touches_.at(static_cast<size_t>(i)); }
   static const std::vector<Touch>& touches() { return touches_; }
@@ -38,6 +39,20 @@ class Input {
   /// Whether the system cursor is shown.
   static bool cursorVisible() { return cursorVisible_; }
   static void SetCursorVisible(bool v);
+
+  // ---- the UI's share of the pointer ----
+  /// The button state as fed, whether or not the UI took the press (the UI's event step reads these).
+  static bool RawMouseButtonDown(int b) { return b >= 0 && b < 3 && down_[b]; }
+  static bool RawMouseButton(int b) { return b >= 0 && b < 3 && held_[b]; }
+  static bool RawMouseButtonUp(int b) { return b >= 0 && b < 3 && up_[b]; }
+  /// Marks the current press of button `b` as taken by the UI; it is released by the first BeginFrame
+  /// after the button is up. Called by the UI's event step, which runs before any Update.
+  static void CapturePointer(int b);
+  /// Whether the UI took the current (or just released) press of button `b` (any button when -1).
+  static bool pointerCapturedByUI(int b = -1);
+  /// Same for a finger: the UI took this touch; gameplay reading touches() should skip it.
+  static void CaptureTouch(int fingerId);
+  static bool IsTouchCapturedByUI(int fingerId) { return capturedTouches_.count(fingerId) > 0; }
 
   // ---- feeding (window events, scripts, tests) ----
   /// Clears the per-frame down/up flags; called at the start of each frame's event step.
@@ -61,6 +76,8 @@ class Input {
   static inline std::unordered_set<std::string> keysDown_, keysHeld_, keysUp_;
   static inline bool cursorVisible_ = true;
   static inline int primaryFinger_ = -1;
+  static inline bool captured_[3] = {false, false, false};
+  static inline std::unordered_set<int> capturedTouches_;
 };
 
 }  // namespace engine
