@@ -1,0 +1,50 @@
+#include "engine/render/RenderContext.h"
+
+#include <algorithm>
+
+namespace engine {
+
+RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height, Vector2 camera, float orthographicSize)
+    : renderer_(renderer), width_(width), height_(height), camera_(camera) {
+  float size = std::max(orthographicSize, 1e-4f);
+  pixelsPerUnit_ = static_cast<float>(height) / (2.0f * size);
+  vertices_.reserve(4096);
+  indices_.reserve(6144);
+}
+
+RenderContext::~RenderContext() { Flush(); }
+
+SDL_Color RenderContext::ToSDL(const Color& c) {
+  auto b = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void RenderContext::AddGeometry(SDL_Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
+  if (count <= 0 || indexCount <= 0) return;
+  if (texture != batchTexture_ || vertices_.size() + count > 60000) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  int base = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), v, v + count);
+  for (int i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
+}
+
+void RenderContext::AddQuad(SDL_Texture* texture, const Vector2 c[4], const Vector2 uv[4], SDL_Color color) {
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}};
+  static const int idx[6] = {0, 1, 2, 0, 2, 3};
+  AddGeometry(texture, v, 4, idx, 6);
+}
+
+void RenderContext::Flush() {
+  if (!vertices_.empty() && renderer_) {
+    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++drawCalls_;
+  }
+  vertices_.clear();
+  indices_.clear();
+}
+
+}  // namespace engine
