@@ -2,7 +2,13 @@
 
 #include <iostream>
 
+#include "engine/async/AsyncTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -11,21 +17,35 @@ void Application::InitialiseEngineModules(bool headless) {
   if (done) return;
   done = true;
   (void)headless;
+  RegisterAsyncTypes();
+  RegisterRenderTypes();
+  RegisterAudioTypes();
 }
 
 bool OpenDisplay(const RunOptions& opt) {
-  if (!opt.headless) {
-    std::cerr << "this build has no window yet; run with --headless\n";
+  WindowOptions w;
+  w.width = opt.width;
+  w.height = opt.height;
+  w.headless = opt.headless;
+  if (!Window::Open(w)) {
+    std::cerr << "cannot open the " << (opt.headless ? "headless frame" : "window") << "\n";
     return false;
   }
+  AudioSystem::Initialise(!opt.headless);
   return true;
 }
-void PumpDisplay() {}
-void PresentDisplay(bool) {}
-bool SaveScreenshot(const std::string& file) {
-  Debug::LogError("no renderer to take the screenshot " + file);
-  return false;
+
+void PumpDisplay() { Window::PumpEvents(); }
+
+void PresentDisplay(bool headless) {
+  if (!headless) Renderer::Present();
 }
-void CloseDisplay() {}
+
+bool SaveScreenshot(const std::string& file) { return Renderer::SaveScreenshot(file); }
+
+void CloseDisplay() {
+  AudioSystem::Shutdown();
+  Window::Close();
+}
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "engine/app/Application.h"
 
 namespace testing_host {
 
@@ -10,7 +9,7 @@ TestHost::TestHost() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Debug::SetConsole(std::getenv("TEST_LOG_CONSOLE") != nullptr);
-  engine::Application::InitialiseEngineModules(true);
+  if (installModules) installModules();
   engine::SceneManager::UnloadAll();
   engine::SceneManager::ClearLastError();
   engine::Engine::ResetForTests();

@@ -17,6 +17,9 @@
 
 namespace testing_host {
 
+/// Set by game-level test programs: installs every engine module and the game's types.
+inline void (*installModules)() = nullptr;
+
 class TestHost {
  public:
   TestHost();

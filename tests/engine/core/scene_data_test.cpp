@@ -105,7 +105,9 @@ TEST_F(SceneData, BadDataIsRefusedWithFileAndPlace) {
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.reason).find(c.reason), std::string::npos) << c.what << ": " << e.what();
-      if (*c.pointer) EXPECT_EQ(e.pointer, c.pointer) << c.what << ": " << e.what();
+      if (*c.pointer) {
+        EXPECT_EQ(e.pointer, c.pointer) << c.what << ": " << e.what();
+      }
     }
     // the running scene is untouched and nothing half-built is left behind
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Second") << c.what;
