@@ -1,0 +1,52 @@
+#include "engine/feedback/HitStopFeedback.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/feedback/FeedbackRunner.h"
+
+namespace engine {
+
+namespace {
+// One freeze at a time: a second hit stop while frozen extends it, and the scale that was in force
+// before the first comes back at the end (unless someone set another scale meanwhile).
+struct Freeze {
+  bool on = false;
+  float remaining = 0;
+  float savedScale = 1;
+};
+Freeze& F() {
+  static Freeze f;
+  return f;
+}
+}  // namespace
+
+void HitStopFeedback::Play(FeedbackPlayer&, Vector3, float) {
+  auto& f = F();
+  if (freezeDuration <= 0) return;
+  f.remaining = std::max(f.remaining, freezeDuration);
+  if (f.on) return;
+  f.on = true;
+  f.savedScale = Time::timeScale;
+  Time::timeScale = 0;
+  // Real time, whatever the effect's own setting: scaled time stands still during the freeze.
+  FeedbackRunner::Start(nullptr, true, [](float dt) {
+    F().remaining -= dt;
+    return F().remaining > 0;
+  }, [] {
+    auto& f = F();
+    if (Time::timeScale == 0) Time::timeScale = f.savedScale;
+    f.on = false;
+    f.remaining = 0;
+  });
+}
+
+bool HitStopFeedback::ReadField(const std::string& k, const Json& v, ReadContext& c) {
+  if (k == "duration") FieldCodec<float>::Read(v, freezeDuration, c);
+  else return false;
+  return true;
+}
+
+void HitStopFeedback::WriteFields(Json& j) const { j["duration"] = JsonFloat(freezeDuration); }
+
+}  // namespace engine
