@@ -9,8 +9,11 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTweens.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/Synth.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/TweenTypes.h"
 #include "harness/TestHost.h"
 
 using namespace engine;
@@ -24,6 +27,7 @@ AudioClipRef ToneClip(const std::string& name, float seconds) {
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    RegisterTweenTypes();
     RegisterAudioTypes();
     AudioSystem::Initialise(false);
     AudioMixer::ResetVolumes();
@@ -231,6 +235,34 @@ TEST_F(AudioTest, OneShotsPlayOnTheirOwnAndClearAway) {
   src->Stop();
   host.Step(1, 0.05f);
   EXPECT_EQ(Scene::Active().FindObjectsOfType<AudioSource>().size(), 1u);
+}
+
+// A fade runs on scaled time (the default of tweens) and the heard level follows it in the same frame.
+TEST_F(AudioTest, VolumeFadesAreTweens) {
+  AudioSource* s = MakeSource(ToneClip("fade", 5.0f));
+  s->set_volume(1.0f);
+  DOFade(s, 0.0f, 1.0f)->SetEase(Ease::Linear);
+  host.Step(3, 0.1f);
+  EXPECT_NEAR(s->volume(), 0.7f, 1e-4f);
+  EXPECT_NEAR(s->mixVolume(), 0.7f, 1e-4f);
+  Time::timeScale = 0.5f;
+  host.Step(4, 0.1f);
+  EXPECT_NEAR(s->volume(), 0.5f, 1e-4f);
+  Time::timeScale = 1.0f;
+  host.Step(6, 0.1f);
+  EXPECT_FLOAT_EQ(s->volume(), 0.0f);
+  EXPECT_TRUE(s->isPlaying()) << "fading out does not stop the source";
+
+  // A group fade, and a source destroyed mid-fade ends its tween quietly.
+  AudioMixerGroup* bgm = AudioMixer::Group("BGM");
+  DOFade(bgm, 0.5f, 0.5f)->SetEase(Ease::Linear);
+  s->set_volume(1.0f);
+  DOFade(s, 0.2f, 10.0f);
+  host.Step(6, 0.1f);
+  EXPECT_NEAR(bgm->volume(), 0.5f, 1e-4f);
+  Destroy(s->gameObject());
+  host.Step(2, 0.1f);
+  EXPECT_EQ(TweenManager::activeCount(), 0);
 }
 
 TEST_F(AudioTest, ScenesNameClipsAndGroups) {
