@@ -1,0 +1,18 @@
+#include "engine/anim/AnimTypes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+
+void RegisterAnimTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TypeRegistry::Register<Animator>("Animator");
+  // After tweens (0) and effects, so the animated pose is what this frame shows.
+  Engine::AddStageCallback(Stage::Animate, [] { Animator::UpdateAll(); }, 100);
+}
+
+}  // namespace engine
