@@ -36,6 +36,8 @@ struct SchedulerState {
   std::vector<Parked> parked;       // frames, delays, predicates
   std::vector<Parked> fixedParked;  // WaitForFixedUpdate
   std::vector<Ready> ready;
+  std::vector<Parked> scratchA, scratchB;  // Sweep's working lists
+  std::vector<Ready> readyScratch;
   std::mutex inboxMutex;
   std::vector<std::function<void()>> inbox;
   bool installed = false;
@@ -79,8 +81,12 @@ void DrainReady() {
   auto& s = S();
   while (!s.ready.empty()) {
     std::vector<Ready> batch;
+    batch.swap(s.readyScratch);
+    batch.clear();
     batch.swap(s.ready);
     for (auto& r : batch) Continue(r.h, r.p);
+    batch.clear();
+    s.readyScratch.swap(batch);
   }
 }
 
@@ -102,12 +108,12 @@ void RunInbox() {
   }
 }
 
-// Walks a parked list once. Entries parked while it runs wait for the next pass.
-void Sweep(std::vector<Parked>& list, bool fixedStep) {
-  std::vector<Parked> current;
+// Walks a parked list once. Entries parked while it runs wait for the next pass. The scratch lists
+// keep their capacity, so a steady load of waiting tasks allocates nothing per frame.
+void Sweep(std::vector<Parked>& list, std::vector<Parked>& current, std::vector<Parked>& kept, bool fixedStep) {
+  current.clear();
   current.swap(list);
-  std::vector<Parked> kept;
-  kept.reserve(current.size());
+  kept.clear();
   for (auto& e : current) {
     if (e.p->OwnerGone()) {
       e.h.destroy();
@@ -123,6 +129,8 @@ void Sweep(std::vector<Parked>& list, bool fixedStep) {
   // Waits added during the pass come after the ones that were already waiting.
   for (auto& e : list) kept.push_back(std::move(e));
   list.swap(kept);
+  current.clear();
+  kept.clear();
 }
 
 }  // namespace
@@ -190,7 +198,7 @@ void AsyncScheduler::RunAsyncStage() {
   s.inAsync = true;
   RunInbox();
   DrainReady();
-  Sweep(s.parked, false);
+  Sweep(s.parked, s.scratchA, s.scratchB, false);
   DrainReady();
   // Fixed-step waits resume after physics, but a cancelled or orphaned one must not wait for a
   // step that may never come (timeScale 0).
@@ -215,7 +223,7 @@ void AsyncScheduler::RunAsyncStage() {
 void AsyncScheduler::RunFixedStage() {
   auto& s = S();
   if (s.fixedParked.empty()) return;
-  Sweep(s.fixedParked, true);
+  Sweep(s.fixedParked, s.scratchA, s.scratchB, true);
   // Tasks that finished here hand over to their awaiters in the Async stage, like all others.
 }
 

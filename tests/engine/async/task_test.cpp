@@ -418,6 +418,8 @@ TEST_F(Tasks, DisablingTheOwnerDoesNotStopItsTask) {
   go->SetActive(false);
   host.Step(2);
   EXPECT_EQ(w->steps, 3);
+  AsyncScheduler::ResetForTests();  // the walk is still going; end it while `cleaned` exists
+  EXPECT_TRUE(cleaned);
 }
 
 // ---- results and composition ----
