@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/async/AsyncScheduler.h"
+#include "engine/tween/TweenManager.h"
+
 
 namespace testing_host {
 
@@ -10,6 +13,9 @@ TestHost::TestHost() {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Debug::SetConsole(std::getenv("TEST_LOG_CONSOLE") != nullptr);
   if (installModules) installModules();
+  // Tasks, invokes and tweens of an earlier test must not run in this one.
+  engine::AsyncScheduler::ResetForTests();
+  engine::TweenManager::ResetForTests();
   engine::SceneManager::UnloadAll();
   engine::SceneManager::ClearLastError();
   engine::Engine::ResetForTests();
@@ -18,6 +24,8 @@ TestHost::TestHost() {
 }
 
 TestHost::~TestHost() {
+  engine::AsyncScheduler::ResetForTests();
+  engine::TweenManager::ResetForTests();
   engine::SceneManager::UnloadAll();
   engine::Engine::ResetForTests();
   engine::Input::Reset();
