@@ -145,6 +145,7 @@ void AsyncScheduler::Install() {
 
 void AsyncScheduler::ResetForTests() {
   auto& s = S();
+  Install();  // posted work needs the Async stage even before any task has waited
   // Destroying a frame can finish its task and queue that task's awaiters; keep going until
   // nothing is left.
   while (!s.parked.empty() || !s.fixedParked.empty() || !s.ready.empty()) {

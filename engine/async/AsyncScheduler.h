@@ -22,10 +22,11 @@ class AsyncScheduler {
   /// Installs the Async and Physics stage callbacks once; later calls do nothing.
   static void Install();
   /// Destroys every suspended task (their locals' destructors run, their code does not) and every
-  /// pending Invoke and posted job. Tests call it so each starts clean.
+  /// pending Invoke and posted job, and installs the stage callbacks. Tests call it so each starts clean.
   static void ResetForTests();
   /// Runs `fn` on the main thread at the start of the next Async stage. The one call here that any
-  /// thread may make (worker threads hand results back through it).
+  /// thread may make (worker threads hand results back through it). It does not install the stage
+  /// callbacks itself (that is main-thread work): RegisterAsyncTypes at start-up does.
   static void PostToMainThread(std::function<void()> fn);
   /// Tasks waiting on frames, delays, predicates, fixed steps or queued for resumption.
   static size_t waitingCount();
