@@ -79,7 +79,10 @@ bool Input::pointerCapturedByUI(int b) {
   return b < 3 && captured_[b];
 }
 
-void Input::CaptureTouch(int fingerId) { capturedTouches_.insert(fingerId); }
+void Input::CaptureTouch(int fingerId) {
+  capturedTouches_.insert(fingerId);
+  if (fingerId == primaryFinger_) captured_[0] = true;  // that finger also drives the left button
+}
 
 void Input::SetCursorVisible(bool v) {
   cursorVisible_ = v;

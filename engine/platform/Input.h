@@ -50,7 +50,8 @@ class Input {
   static void CapturePointer(int b);
   /// Whether the UI took the current (or just released) press of button `b` (any button when -1).
   static bool pointerCapturedByUI(int b = -1);
-  /// Same for a finger: the UI took this touch; gameplay reading touches() should skip it.
+  /// Same for a finger: the UI took this touch (and the left button, when this finger drives it);
+  /// gameplay reading touches() should skip it.
   static void CaptureTouch(int fingerId);
   static bool IsTouchCapturedByUI(int fingerId) { return capturedTouches_.count(fingerId) > 0; }
 
