@@ -1,5 +1,6 @@
 #include "engine/async/AsyncScheduler.h"
 
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ struct Parked {
   AsyncScheduler::WaitKind kind;
   double due;
   CancellationToken token;
-  std::function<bool()> until;
+  std::unique_ptr<std::function<bool()>> until;  // WaitUntil only; boxed to keep the entry cheap to move
 };
 
 struct Ready {
@@ -58,7 +59,7 @@ bool Due(const Parked& e) {
     case AsyncScheduler::WaitKind::UnscaledTime: return static_cast<double>(Time::unscaledTime) + kTimeSlack >= e.due;
     case AsyncScheduler::WaitKind::Until: {
       try {
-        return !e.until || e.until();
+        return !e.until || !*e.until || (*e.until)();
       } catch (...) {
         // A throwing predicate ends the wait; the task sees the same failure on its next wait
         // only if it repeats it, so report it here.
@@ -185,7 +186,9 @@ void AsyncScheduler::Park(std::coroutine_handle<> h, detail::PromiseBase* p, Wai
                           const CancellationToken& token, std::function<bool()> until) {
   Install();
   auto& list = kind == WaitKind::FixedStep ? S().fixedParked : S().parked;
-  list.push_back(Parked{h, p, kind, due, token, std::move(until)});
+  std::unique_ptr<std::function<bool()>> boxed;
+  if (until) boxed = std::make_unique<std::function<bool()>>(std::move(until));
+  list.push_back(Parked{h, p, kind, due, token, std::move(boxed)});
 }
 
 void AsyncScheduler::PostReady(std::coroutine_handle<> h, detail::PromiseBase* p) {
