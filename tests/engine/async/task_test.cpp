@@ -165,6 +165,29 @@ TEST_F(Tasks, WaitForFixedUpdateResumesAfterTheNextFixedStepAndNeverWhileTimeIsS
   EXPECT_EQ(fixedCount, 1) << "resumed after the step's FixedUpdate";
 }
 
+Task WaitForFlag(const bool* flag, int* frame) {
+  co_await WaitUntil([flag] { return *flag; });
+  *frame = Time::frameCount;
+}
+
+TEST_F(Tasks, WaitUntilGoesOnInTheFirstAsyncStageWhereItsConditionHolds) {
+  bool ready = true;
+  int frame = -1;
+  WaitForFlag(&ready, &frame);
+  EXPECT_EQ(frame, 0) << "a condition that already holds does not suspend";
+
+  ready = false;
+  frame = -1;
+  WaitForFlag(&ready, &frame);
+  probe->onUpdate = [&] {
+    if (probe->updates == 3) ready = true;
+  };
+  host.Step(2);
+  EXPECT_EQ(frame, -1);
+  host.Step(2);
+  EXPECT_EQ(frame, 3);
+}
+
 // ---- delays ----
 
 Task WaitThenMark(long ms, DelayTime time, int* frame) {
