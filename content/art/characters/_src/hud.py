@@ -21,7 +21,8 @@ def brush_strip(name, colour, seed):
     broken streaks near the top and bottom."""
     rng = random.Random(seed)
     W, H = 256, 32
-    d = Doc(W, H, ppu=100, title=f"{name}: dry brush stroke, tiles horizontally")
+    tone = "white, for tinting" if colour == WHITE else "ink black"
+    d = Doc(W, H, ppu=100, title=f"{name}: dry brush stroke, {tone}, tiles horizontally")
     top, bot = periodic(rng, W, 2, 12, 2.2), periodic(rng, W, 2, 12, 2.2)
     # the wet core: a band whose edges wander but meet themselves at x = 0 and x = 256
     xs = [i * 4 for i in range(W // 4 + 1)]

@@ -73,7 +73,10 @@ def hat(name, seed, R=36, kind="straw"):
     """A conical bamboo hat seen from above: wide disc, radial strands, weave rings, apex ridge."""
     rng = random.Random(seed)
     size = 96
-    d = Doc(size, size, title=f"{name}: conical bamboo hat seen from above")
+    what = {"straw": "conical bamboo hat seen from above: radial strands, weave, apex ridge",
+            "lacquer": "lacquered black bamboo hat from above, vermilion cord at the apex",
+            "veil": "wide bamboo hat from above with a gauze veil and gold studs"}[kind]
+    d = Doc(size, size, title=f"{name}: {what}")
     g = []
     rim = hat_shape(rng, R)
     if kind == "straw":
