@@ -60,6 +60,8 @@ class Scene {
   void DestroyImmediate(Object* o);
   /// Destroys every object now (the scene is going away); OnDisable/OnDestroy run.
   void Clear();
+  /// True while Clear runs (the scene is being torn down; modules skip their farewell callbacks).
+  bool isClearing() const { return clearing_; }
 
   // ---- frame steps, called by the Engine ----
   void RunFixedUpdate();
