@@ -7,13 +7,17 @@ ROOT = "../"
 SKIN = "#E4D8C2"
 
 
-def hand(g, rng, x, y, r=4.0):
+def hand(g, rng, x, y, r=4.0, toward=None):
+    """A fist: pale, with an ink crescent on the side away from `toward` (where the arm comes from)."""
     g.append(blob(x, y, r, r * 0.92, rng, wob=0.06, fill=SKIN))
-    g.append(ring(x, y, r * 0.92, 1.1, rng, fill=INK, op=0.8, count=10))
+    a = math.atan2(y, x) if toward is None else math.atan2(y - toward[1], x - toward[0])
+    g.append(brush(arc_pts(x, y, r * 0.9, a - 1.6, a + 1.6, 6), 1.5, rng, fill=INK, op=0.85, head=0.2, tail=0.2))
 
 
 def sleeve(g, rng, pts, width, fill=G1, op=0.95):
-    g.append(brush(pts, width, rng, fill=fill, op=op, head=0.05, tail=0.08, rough=0.1, wmin=0.75))
+    # full at the shoulder, narrowing to the wrist, with a blunt cuff
+    g.append(brush(pts, width, rng, fill=fill, op=op, rough=0.1,
+                   profile=lambda t: (0.6 + 0.4 * min(1.0, t / 0.08)) * (1.0 - 0.3 * t)))
     # light on the top of the arm
     mid = pts[1:3] if len(pts) > 3 else pts[1:]
     g.append(brush(mid, width * 0.25, rng, fill=G3, op=0.45, head=0.3, tail=0.4))
@@ -28,6 +32,15 @@ def soldier_body(name, folder, seed, robe=G2, armour=INK, right=(38, -32), left=
     g = []
     W, D = 36 * width, 1.0 * depth
     g.append(blob(0, -2, W + 12, 30 * D, rng, wob=0.08, fill=G2, op=0.14))
+    # the coat's skirt shows behind the shoulders, as the figure is seen a little from behind
+    skirt = [(-W * 0.72, 6), (W * 0.72, 6), (W * 0.66, 26), (W * 0.4, 37), (W * 0.1, 33), (-W * 0.2, 38),
+             (-W * 0.5, 35), (-W * 0.68, 26)]
+    g.append(path(outline_of(skirt, rng, 1.2), fill=robe, op=0.8))
+    for x0 in (-0.45, -0.12, 0.2, 0.5):
+        g.append(brush([(W * x0, 14), (W * x0 * 1.1, 26), (W * x0 * 1.15, 35)], 2, rng, fill=INK, op=0.45, head=0.3,
+                       tail=0.5))
+    g.append(dry([(-W * 0.66, 28), (-W * 0.3, 37), (W * 0.1, 34), (W * 0.4, 38), (W * 0.64, 28)], 4, rng,
+                 bristles=3, op=(0.4, 0.8)))
     if under:
         under(g, rng)
     torso = [(-W + 3, -6 * D), (-W * 0.6, -14 * D), (0, -17 * D), (W * 0.6, -14 * D), (W - 3, -6 * D),
@@ -49,7 +62,8 @@ def soldier_body(name, folder, seed, robe=G2, armour=INK, right=(38, -32), left=
             px, py = -px, -py
         el = (mx + px * 6, my + py * 6)
         cuff = (hx - dx / L * 4, hy - dy / L * 4)
-        sleeve(g, rng, [sh, ((sh[0] + el[0]) / 2 + px * 2, (sh[1] + el[1]) / 2 + py * 2), el, cuff], 14, fill=INK, op=0.85)
+        sleeve(g, rng, [sh, ((sh[0] + el[0]) / 2 + px * 2, (sh[1] + el[1]) / 2 + py * 2), el, cuff], 15, fill=INK, op=0.85)
+        g.append(brush([(cuff[0] - py * 5, cuff[1] + px * 5), (cuff[0] + py * 5, cuff[1] - px * 5)], 2.2, rng, fill=G3, op=0.8, head=0.1, tail=0.1))
     # contour: dry strokes across the back and up the flanks
     g.append(brush([(-W + 1, 7 * D), (-W * 0.6, 17 * D), (0, 22 * D), (W * 0.6, 17 * D), (W - 1, 7 * D)], 4, rng,
                    head=0.3, tail=0.35))
@@ -70,8 +84,8 @@ def soldier_body(name, folder, seed, robe=G2, armour=INK, right=(38, -32), left=
                                head=0.2, tail=0.2, rough=0.3))
     if extra:
         extra(g, rng)
-    for hx, hy in (right, left):
-        hand(g, rng, hx, hy)
+    for sx, (hx, hy) in ((1, right), (-1, left)):
+        hand(g, rng, hx, hy, toward=(sx * (W - 7), -1))
     d.group(g, 64, 64, scale=scale)
     d.save(ROOT + folder + "/" + name + ".svg")
 
@@ -288,7 +302,7 @@ def shield(folder, seed):
     W, H = 120, 92
     d = Doc(W, H, title="shield: large round shield seen from above and in front, boss at the centre")
     g = []
-    rx, ry = 54, 38
+    rx, ry = 52, 34
     g.append(blob(0, 4, rx + 4, ry + 5, rng, wob=0.03, fill=INK, op=0.2))
     # the rim's thickness shows as a dark crescent at the near (lower) side
     g.append(blob(0, 3.5, rx, ry, rng, wob=0.02, fill=INK))
@@ -553,7 +567,7 @@ if __name__ == "__main__":
     dao("sabre", 403)
     fallen("sabre", 404, headgear=fallen_helmet, weapon=fallen_dao, title="sabre soldier fallen, dao dropped, blood pool")
     # spearman: both hands on the spear along his right side
-    soldier_body("body", "spearman", 411, right=(20, -34), left=(23, 4), pauldrons=False, robe=G2,
+    soldier_body("body", "spearman", 411, right=(20, -34), left=(17, -8), pauldrons=False, robe=G2,
                  title="spearman body: both hands on the spear at his right")
     capped_head("spearman", 412)
     spear("spearman", 413)

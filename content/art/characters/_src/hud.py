@@ -25,7 +25,7 @@ def brush_strip(name, colour, seed):
     d = Doc(W, H, ppu=100, title=f"{name}: dry brush stroke, {tone}, tiles horizontally")
     top, bot = periodic(rng, W, 2, 12, 2.2), periodic(rng, W, 2, 12, 2.2)
     # the wet core: a band whose edges wander but meet themselves at x = 0 and x = 256
-    xs = [i * 4 for i in range(W // 4 + 1)]
+    xs = [i * 4 for i in range(-1, W // 4 + 2)]  # past both ends: no see-through edge column
     upper = [(x, 11 + top(x)) for x in xs]
     lower = [(x, 21 + bot(x)) for x in xs]
     d.add(path(poly_d(upper + lower[::-1]), fill=colour, op=0.75))

@@ -29,7 +29,7 @@ def paper():
     rng = random.Random(601)
     S = 512
     d = Doc(S, S, title="rice paper: seamless 512 px tile with fibres and grain")
-    d.add(f'<rect x="0" y="0" width="{S}" height="{S}" fill="{PAPER}"/>')
+    d.add(f'<rect x="-2" y="-2" width="{S + 4}" height="{S + 4}" fill="{PAPER}"/>')
     # broad uneven tone of handmade paper: soft-edged clouds (fading gradients placed by transform)
     for i, col in enumerate(("#E6DCC8", "#FAF6EE", "#EAE1CF")):
         d.defs.append(f'<radialGradient id="paper_m{i}" cx="0" cy="0" r="100" gradientUnits="userSpaceOnUse">'
@@ -58,7 +58,7 @@ def paper():
             y += math.sin(a) * L / 4
             pts.append((x, y))
         col = rng.choice(["#C9BFAE", "#BDB3A2", "#FFFFFF", "#FFFDF7", G3])
-        el = path(smooth_d(pts, closed=False), stroke=col, sw=rng.uniform(0.45, 1.2), sop=rng.uniform(0.18, 0.45),
+        el = path(smooth_d(pts, closed=False), stroke=col, sw=rng.uniform(0.45, 1.1), sop=rng.uniform(0.12, 0.32),
                   cap="round")
         wrapped(d, [el], bbox_of(pts, 2), S)
     # grain: scattered specks
@@ -87,7 +87,7 @@ def wall():
     rng = random.Random(602)
     W, H = 256, 64
     d = Doc(W, H, title="wall: ink brush block, 256 px repeat along x")
-    xs = [i * 4 for i in range(W // 4 + 1)]
+    xs = [i * 4 for i in range(-1, W // 4 + 2)]  # one step past each end: no see-through edge column
     for (t, b, amp, col, op) in ((3, 61, 2.2, G2, 0.25), (6, 58, 2.4, INK, 0.92)):
         top, bot = periodic(rng, W, 1, 14, amp), periodic(rng, W, 1, 14, amp)
         up = [(x, t + top(x)) for x in xs]
@@ -155,27 +155,39 @@ def pillar():
 def rock():
     rng = random.Random(604)
     W, H = 144, 120
-    d = Doc(W, H, title="rock: seen from above, textured with dry strokes and moss dots")
+    d = Doc(W, H, title="rock: seen from above, faceted, dry texture strokes and moss dots")
     g = []
-    shape = [(-50, -6), (-40, -30), (-14, -42), (14, -40), (40, -26), (56, -2), (48, 24), (22, 40), (-12, 42),
-             (-40, 30), (-56, 12)]
-    g.append(path(outline_of([(x + 8, y + 8) for x, y in shape], rng, 2), fill=INK, op=0.16))
-    g.append(path(outline_of(shape, rng, 1.5), fill=G3, op=0.9))
-    # the shaded faces, then the lit top plane
-    g.append(path(outline_of([(6, -30), (40, -20), (52, 0), (44, 22), (20, 36), (-8, 38), (4, 10)], rng, 2),
-                  fill=G1, op=0.55))
-    g.append(path(outline_of([(-40, -4), (-30, -26), (-8, -34), (6, -24), (0, 0), (-20, 12)], rng, 2),
-                  fill=PAPER, op=0.45))
+    # a broken, faceted outline: straight-ish runs between corners
+    corners = [(-54, -4), (-44, -28), (-22, -36), (-6, -46), (18, -40), (34, -30), (52, -10), (56, 8), (44, 26),
+               (26, 34), (4, 44), (-20, 38), (-38, 30), (-52, 16)]
+    outline = []
+    for i, p in enumerate(corners):
+        q = corners[(i + 1) % len(corners)]
+        outline.append(p)
+        outline.append(((p[0] + q[0]) / 2 + rng.uniform(-1.5, 1.5), (p[1] + q[1]) / 2 + rng.uniform(-1.5, 1.5)))
+    g.append(path(poly_d([(x + 8, y + 8) for x, y in outline]), fill=INK, op=0.16))
+    g.append(path(poly_d(outline), fill=G3, op=0.95, extra=f'stroke="{G3}" stroke-width="1.5" stroke-linejoin="round"'))
+    # planes: a lit top, two shaded faces
+    top = [(-40, -8), (-30, -26), (-8, -38), (12, -32), (8, -8), (-14, 6)]
+    face1 = [(12, -32), (34, -30), (52, -10), (56, 8), (30, 4), (8, -8)]
+    face2 = [(-14, 6), (8, -8), (30, 4), (44, 26), (26, 34), (4, 44), (-20, 38), (-22, 16)]
+    g.append(path(poly_d(top), fill=PAPER, op=0.5))
+    g.append(path(poly_d(face1), fill=G2, op=0.55))
+    g.append(path(poly_d(face2), fill=G1, op=0.55))
+    # ridges between the planes
+    for ridge in ([(-40, -8), (-14, 6), (8, -8), (12, -32)], [(8, -8), (30, 4), (56, 8)], [(-14, 6), (-22, 16), (-20, 38)]):
+        g.append(brush(ridge, 2.6, rng, fill=INK, op=0.75, head=0.15, tail=0.4, rough=0.3))
     # contour: heavy on the shaded side, dry on the lit side
-    g.append(brush([(14, -40), (40, -26), (56, -2), (48, 24), (22, 40), (-12, 42)], 6, rng, head=0.2, tail=0.3))
-    g.append(dry([(-12, 42), (-40, 30), (-56, 12), (-50, -6), (-40, -30), (-14, -42), (14, -40)], 4, rng,
+    g.append(brush([(18, -40), (34, -30), (52, -10), (56, 8), (44, 26), (26, 34), (4, 44), (-20, 38)], 6, rng,
+                   head=0.2, tail=0.3, rough=0.25))
+    g.append(dry([(-20, 38), (-38, 30), (-52, 16), (-54, -4), (-44, -28), (-22, -36), (-6, -46), (18, -40)], 4, rng,
                  bristles=4, op=(0.45, 0.85)))
-    # texture strokes following the stone's planes
-    for ctrl in (([4, -22], [10, -4], [4, 14]), ([22, -24], [30, -6], [26, 16]), ([-26, 0], [-16, 14], [-2, 22]),
-                 ([36, 4], [34, 18], [26, 28]), ([-40, 14], [-30, 24], [-16, 30])):
+    # texture: short dry strokes laid along the planes
+    for ctrl in (([20, -22], [32, -12], [40, 0]), ([14, 14], [24, 22], [30, 30]), ([-8, 20], [0, 30], [6, 38]),
+                 ([36, -20], [46, -6]), ([-30, 18], [-22, 28])):
         g.append(dry([tuple(p) for p in ctrl], 5, rng, bristles=3, op=(0.35, 0.7), gap=0.4))
     # moss dots, the painter's punctuation
-    for x, y in ((-18, -38), (-10, -40), (-4, -37), (44, -20), (50, -14), (-48, 20), (-44, 26)):
+    for x, y in ((-26, -34), (-18, -37), (-10, -42), (38, -26), (44, -20), (-48, 14), (-44, 22)):
         g.append(blob(x, y, 2.4, 1.8, rng, wob=0.2, count=8, rot=rng.uniform(0, 3), fill=INK))
     d.group(g, W / 2, H / 2)
     d.save(OUT + "rock.svg")
@@ -226,7 +238,7 @@ def pine():
     S = 256
     d = Doc(S, S, title="pine seen from above: branches and layered pads of needles")
     g = []
-    g.append(blob(12, 12, 112, 104, rng, wob=0.12, fill=INK, op=0.12))
+    g.append(blob(10, 10, 100, 94, rng, wob=0.14, fill=INK, op=0.08))
     # main branches from the trunk, gnarled
     branches = []
     for i in range(7):
@@ -238,64 +250,73 @@ def pine():
         branches.append(pts)
         g.append(brush(pts, rng.uniform(7, 10), rng, fill=G1, op=0.95, head=0.05, tail=0.5, rough=0.3))
         g.append(dry(pts[:3], 5, rng, fill=G3, bristles=2, op=(0.2, 0.4)))
-    pads = [(0, 0, 34)]
+    pads = [(0, 0, 30, None)]
     for pts in branches:
-        for j, f in ((1, 0.9), (2, 1.0), (3, 0.8)):
+        for j, f in ((1, 0.95), (2, 1.0), (3, 0.85)):
             x, y = pts[j]
-            pads.append((x + rng.uniform(-6, 6), y + rng.uniform(-6, 6), rng.uniform(22, 32) * f))
-    # far layer: grey washes and grey needles; near layer: black needles on top
-    for layer, (wash_c, wash_o, needle_c, nop) in enumerate(((G2, 0.4, G2, (0.4, 0.7)), (G1, 0.3, INK, (0.6, 0.95)))):
+            out = math.atan2(y, x)
+            pads.append((x + rng.uniform(-5, 5), y + rng.uniform(-5, 5), rng.uniform(26, 36) * f, out))
+            # a second fan off the side of the branch
+            side = out + rng.choice([-1, 1]) * rng.uniform(0.9, 1.4)
+            pads.append((x + 14 * math.cos(side), y + 14 * math.sin(side), rng.uniform(18, 26) * f, side))
+    # far layer: grey washes and grey needles; near layer: black needles on top. Each pad is a fan of
+    # needles opening away from the trunk.
+    for layer, (wash_c, wash_o, needle_c, nop) in enumerate(((G2, 0.3, G2, (0.45, 0.75)), (G1, 0.22, INK, (0.6, 0.95)))):
         sel = pads[1::2] if layer == 0 else pads[0::2]
-        for x, y, r in sel:
-            g.append(blob(x, y, r * 1.05, r * 0.9, rng, wob=0.18, rough=0.05, rot=rng.uniform(0, 3), fill=wash_c,
-                          op=wash_o))
-        for x, y, r in sel:
-            k = int(r * 1.6)
+        for x, y, r, out in sel:
+            g.append(blob(x, y, r * 0.9, r * 0.75, rng, wob=0.18, rough=0.05, rot=out or 0, fill=wash_c, op=wash_o))
+        for x, y, r, out in sel:
+            span = math.tau if out is None else rng.uniform(3.4, 4.2)
+            base = 0 if out is None else out - span / 2
+            k = int(r * (1.5 if out is None else 1.1))
             for i in range(k):
-                a = i / k * math.tau + rng.uniform(-0.08, 0.08)
-                L = r * rng.uniform(0.75, 1.1)
-                r0 = rng.uniform(0.15, 0.35) * r
-                g.append(brush([(x + math.cos(a) * r0, y + math.sin(a) * r0), (x + math.cos(a) * L, y + math.sin(a) * L)],
+                a = base + span * (i + 0.5) / k + rng.uniform(-0.05, 0.05)
+                L = r * rng.uniform(0.65, 1.05)
+                bx, by = (x, y) if out is None else (x - math.cos(out) * r * 0.25, y - math.sin(out) * r * 0.25)
+                g.append(brush([(bx + math.cos(a) * 1.5, by + math.sin(a) * 1.5), (bx + math.cos(a) * L, by + math.sin(a) * L)],
                                rng.uniform(1.2, 2.0), rng, fill=needle_c, op=rng.uniform(*nop), head=0.1, tail=0.6,
                                rough=0.15))
-            g.append(blob(x, y, r * 0.22, r * 0.2, rng, wob=0.2, fill=needle_c, op=0.9))
     d.group(g, S / 2, S / 2)
     d.save(OUT + "pine.svg")
 
 
 def lantern():
-    """A low stone lantern seen from above: a broad roof with lifted corners, a jewel finial, a warm glow."""
+    """A low stone lantern seen from above: a hexagonal roof with lifted eaves, a jewel finial, a warm glow."""
     rng = random.Random(607)
     S = 120
-    d = Doc(S, S, title="stone lantern, low, seen from above, lit")
+    d = Doc(S, S, title="stone lantern, low, seen from above: hexagonal roof, jewel finial, lit")
     g = []
-    d.defs.append(radial_gradient("lantern_glow", 0, 0, 56, [(0, GOLD, 0.45), (0.5, GOLD, 0.18), (1, GOLD, 0)]))
-    g.append(circle(0, 0, 56, fill="url(#lantern_glow)"))
-    g.append(blob(6, 6, 36, 36, rng, wob=0.05, fill=INK, op=0.2))
-    # roof: a square with its corners swept up and out
+    d.defs.append(radial_gradient("lantern_glow", 0, 0, 58, [(0, GOLD, 0.5), (0.45, GOLD, 0.2), (1, GOLD, 0)]))
+    g.append(circle(0, 0, 58, fill="url(#lantern_glow)"))
+    g.append(blob(6, 6, 38, 38, rng, wob=0.05, fill=INK, op=0.2))
+    # the eaves: six corners swept outward, the edges between them curving in
     roof = []
-    for i in range(4):
-        a = i * math.pi / 2 + math.pi / 4
-        roof.append((40 * math.cos(a), 40 * math.sin(a)))
-        b = a + math.pi / 4
-        roof.append((27 * math.cos(b), 27 * math.sin(b)))
-    g.append(path(outline_of(roof, rng, 1.0), fill=G2))
-    # ridges from the corners to the top, shading on two faces
-    for i, (x, y) in enumerate(roof[::2]):
-        g.append(brush([(x * 0.95, y * 0.95), (x * 0.5, y * 0.5), (0, 0)], 3, rng, fill=INK, op=0.85, head=0.1, tail=0.4))
-    g.append(path(poly_d([(0, 0), roof[0], roof[1], roof[2]]), fill=G1, op=0.35))
-    g.append(path(poly_d([(0, 0), roof[2], roof[3], roof[4]]), fill=G1, op=0.18))
-    g.append(path(outline_of(roof, rng, 1.0), stroke=INK, sw=2.6, join="round"))
-    # glowing window slits visible past the eaves
-    for i in range(4):
-        a = i * math.pi / 2
-        g.append(brush([(43 * math.cos(a - 0.18), 43 * math.sin(a - 0.18)), (43 * math.cos(a + 0.18), 43 * math.sin(a + 0.18))],
-                       3, rng, fill=GOLD, op=0.9, head=0.2, tail=0.2))
-    # finial
-    g.append(circle(0, 0, 9, fill=G1))
-    g.append(ring(0, 0, 8.5, 1.8, rng, fill=INK, count=12))
-    g.append(circle(0, -1, 4.5, fill=G3))
-    g.append(circle(-1.2, -2.5, 1.6, fill=PAPER, op=0.8))
+    for i in range(6):
+        a = i * math.pi / 3 - math.pi / 2
+        roof.append((42 * math.cos(a), 42 * math.sin(a)))
+        b = a + math.pi / 6
+        roof.append((33 * math.cos(b), 33 * math.sin(b)))
+    g.append(path(smooth_d(roof), fill=G2))
+    # faces of the roof, alternately lit and shaded, meeting at the finial
+    for i in range(6):
+        p, q, r = roof[2 * i], roof[2 * i + 1], roof[(2 * i + 2) % 12]
+        shade = [0.0, 0.12, 0.3, 0.42, 0.3, 0.12][i]
+        if shade:
+            g.append(path(poly_d([(0, 0), p, q, r]), fill=INK, op=shade))
+    for i in range(6):
+        x, y = roof[2 * i]
+        g.append(brush([(x, y), (x * 0.6, y * 0.6), (0, 0)], 3, rng, fill=INK, op=0.85, head=0.05, tail=0.5))
+    g.append(path(smooth_d(roof), stroke=INK, sw=2.4, join="round"))
+    g.append(brush([roof[2], roof[3], roof[4], roof[5], roof[6]], 3.5, rng, fill=INK, head=0.2, tail=0.3))
+    # finial: lotus collar and the jewel
+    g.append(circle(0, 0, 10, fill=G1))
+    g.append(ring(0, 0, 9.5, 1.8, rng, fill=INK, count=12))
+    g.append(circle(0, 0, 5.2, fill=G3))
+    g.append(circle(-1.5, -1.8, 1.8, fill=PAPER, op=0.85))
+    # light spilling from the fire box below, past the eaves
+    for i in range(3):
+        a = i * 2 * math.pi / 3 + 0.5
+        g.append(brush(arc_pts(0, 0, 40, a - 0.3, a + 0.3, 4), 3.2, rng, fill=GOLD, op=0.7, head=0.3, tail=0.3))
     d.group(g, S / 2, S / 2)
     d.save(OUT + "lantern.svg")
 

@@ -33,7 +33,7 @@ RIGS.update({
     "shield": [
         ("body.svg", 0.0, 0.0, 0),
         ("head.svg", 0.0, 0.03, 1),
-        ("shield.svg", -4 / U, 22 / U, 2),
+        ("shield.svg", -4 / U, 34 / U, 2),
     ],
     "ninja": [
         ("body.svg", 0.0, 0.0, 0),

@@ -46,20 +46,20 @@ def body():
 
 def head():
     rng = random.Random(102)
-    d = Doc(48, 48, title="swordsman head from above: hair with a topknot, face toward the top")
+    d = Doc(48, 48, title="swordsman head from above: combed hair, topknot at the crown, brow toward the top")
     g = []
     g.append(blob(0, 1, 17, 18, rng, wob=0.04, fill=G2, op=0.2))
-    g.append(blob(0, 1, 14, 15.5, rng, wob=0.04, fill=INK, op=0.95))
-    # brow and nose tip peek out at the front
-    g.append(blob(0, -13, 7, 3.2, rng, wob=0.1, fill="#E4D8C2"))
-    g.append(brush([(-6, -12), (0, -13.5), (6, -12)], 1.6, rng, fill=INK, op=0.9))
-    # combed hair: thin light strands running to the knot
-    for x in (-9, -5, -1, 3, 7, 10):
-        g.append(brush([(x * 0.9, -9), (x * 0.6, 0), (x * 0.2, 6)], 1.1, rng, fill=G2, op=0.5))
-    # topknot with a vermilion tie
-    g.append(circle(0, 6, 5.2, fill=INK))
-    g.append(ring(0, 6, 5.2, 1.2, rng, fill=G2, op=0.7))
-    g.append(brush([(-3.5, 2.5), (0, 1.6), (3.5, 2.5)], 1.8, rng, fill=RED, op=0.9, head=0.1, tail=0.1))
+    # brow and the tip of the nose peek out at the front
+    g.append(blob(0, 1, 14, 15, rng, wob=0.04, fill=INK))
+    g.append(blob(0, -13.2, 6, 2.4, rng, wob=0.1, fill="#E4D8C2"))
+    # combed hair: a soft sheen and a few long strokes sweeping back to the knot
+    g.append(wash([(-8, -8), (-3, -10), (4, -9), (9, -5)], 5, rng, fill=G2, op=0.5))
+    for x in (-8, -3, 3, 8):
+        g.append(brush([(x, -11), (x * 0.8, -4), (x * 0.35, 2)], 1.2, rng, fill=G1, op=0.9, head=0.2, tail=0.5))
+    # topknot at the crown with a vermilion tie in front of it
+    g.append(circle(0, 5, 5.4, fill="#101010"))
+    g.append(brush(arc_pts(0, 5, 4.4, -2.8, -0.3, 6), 1.4, rng, fill=G2, op=0.8))
+    g.append(brush([(-4, 0.5), (0, -0.5), (4, 0.5)], 2.0, rng, fill=RED, head=0.1, tail=0.1))
     d.group(g, 24, 24)
     d.save(OUT + "head.svg")
 
