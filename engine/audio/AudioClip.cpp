@@ -26,28 +26,46 @@ ClipTables& T() {
 
 constexpr const char* kSynthPrefix = "synth:";
 
+/// Linear resampling of interleaved stereo: exact lengths (SDL's stream resampler keeps a tail back).
+std::vector<float> Resample(const std::vector<float>& in, int fromRate) {
+  size_t inFrames = in.size() / 2;
+  if (fromRate == AudioClip::kRate || inFrames == 0) return in;
+  const double step = static_cast<double>(fromRate) / AudioClip::kRate;
+  auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
+  std::vector<float> out(outFrames * 2);
+  for (size_t i = 0; i < outFrames; ++i) {
+    double x = static_cast<double>(i) * step;
+    auto i0 = std::min(static_cast<size_t>(x), inFrames - 1);
+    size_t i1 = std::min(i0 + 1, inFrames - 1);
+    auto f = static_cast<float>(x - static_cast<double>(i0));
+    for (size_t c = 0; c < 2; ++c) out[2 * i + c] = in[2 * i0 + c] * (1 - f) + in[2 * i1 + c] * f;
+  }
+  return out;
+}
+
 /// Any PCM the SDL can describe -> interleaved float stereo at the mix rate.
 bool ConvertToMix(const void* buf, size_t bytes, SDL_AudioFormat fmt, int channels, int rate,
                   std::vector<float>& out, std::string& error) {
-  SDL_AudioStream* s = SDL_NewAudioStream(fmt, static_cast<Uint8>(channels), rate, AUDIO_F32SYS,
-                                          AudioClip::kChannels, AudioClip::kRate);
-  if (!s) {
+  // Sample format and channel layout through SDL at the source rate (exact), then our own resampling.
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, fmt, static_cast<Uint8>(channels), rate, AUDIO_F32SYS, AudioClip::kChannels, rate) < 0) {
     error = std::string("cannot convert the sound: ") + SDL_GetError();
     return false;
   }
-  bool ok = SDL_AudioStreamPut(s, buf, static_cast<int>(bytes)) == 0 && SDL_AudioStreamFlush(s) == 0;
-  if (ok) {
-    int avail = SDL_AudioStreamAvailable(s);
-    out.resize(static_cast<size_t>(avail) / sizeof(float));
-    int got = avail > 0 ? SDL_AudioStreamGet(s, out.data(), avail) : 0;
-    if (got < 0) ok = false;
-    else out.resize(static_cast<size_t>(got) / sizeof(float));
+  cvt.len = static_cast<int>(bytes);
+  std::vector<Uint8> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  std::memcpy(work.data(), buf, bytes);
+  cvt.buf = work.data();
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+    error = std::string("cannot convert the sound: ") + SDL_GetError();
+    return false;
   }
-  if (!ok) error = std::string("cannot convert the sound: ") + SDL_GetError();
-  SDL_FreeAudioStream(s);
-  // a whole number of frames
-  out.resize(out.size() / AudioClip::kChannels * AudioClip::kChannels);
-  return ok;
+  size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes;
+  std::vector<float> stereo(outBytes / sizeof(float));
+  std::memcpy(stereo.data(), work.data(), stereo.size() * sizeof(float));
+  stereo.resize(stereo.size() / AudioClip::kChannels * AudioClip::kChannels);
+  out = Resample(stereo, rate);
+  return true;
 }
 
 std::string Stem(const std::string& path) {
