@@ -15,7 +15,6 @@
 
 namespace engine {
 class Camera;
-class CircleCollider2D;
 class Collider2D;
 class ConstantForce2D;
 class FeedbackPlayer;
@@ -159,6 +158,13 @@ class CharacterController : public common::Singleton<CharacterController> {
   engine::Vector2 currentDir;
 
  private:
+  /// Turns toward `dir` by the normalised blend `blend` (limited to 0..1).
+  void TurnToward(engine::Vector2 dir, float blend);
+  /// One fading copy of the hat's sprite where the swordsman stands.
+  void SpawnAfterimage();
+  /// Gives up a dash that cannot run: clocks back to 1, trigger on, Idle, no cost.
+  void AbandonDash();
+
   /// The player's own circle trigger (off from the dash's start to its end).
   engine::Ref<engine::Collider2D> trigger_;
 };
