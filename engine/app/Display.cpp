@@ -2,13 +2,16 @@
 
 #include <iostream>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/async/AsyncTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
+#include "engine/feedback/FeedbackTypes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
+#include "engine/tween/TweenTypes.h"
 
 namespace engine {
 
@@ -17,9 +20,13 @@ void Application::InitialiseEngineModules(bool headless) {
   if (done) return;
   done = true;
   (void)headless;
+  // Order matters within a stage: tweens before animators, audio after both.
   RegisterAsyncTypes();
+  RegisterTweenTypes();
   RegisterRenderTypes();
+  RegisterAnimTypes();
   RegisterAudioTypes();
+  RegisterFeedbackTypes();
 }
 
 bool OpenDisplay(const RunOptions& opt) {
