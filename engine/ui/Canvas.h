@@ -1,0 +1,60 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree, drawn over the world. Its rectangle is the window, in
+// canvas units: the reference resolution (1920 x 1080 by default) scaled to the window, matching the
+// window's height by default (`matchWidthOrHeight` 1; 0 matches the width, values between blend the
+// two on a log scale). So on a wider window than 16:9 the canvas gets wider and a layout made for
+// 1080 units of height always fits; anchors keep edge-pinned parts at the edges.
+//
+// The canvas's world is screen pixels with y up (x right from the left edge, y up from the bottom), so
+// Transform::position() of any element under it reads in pixels. Canvases draw in `sortingOrder`
+// (then creation order); a canvas below another canvas draws as part of its root canvas.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine::ui {
+
+class RectTransform;
+
+class Canvas : public Component {
+ public:
+  /// The canvas of the object tagged "MainCanvas" (null when there is none).
+  static Canvas* Main();
+  /// Enabled root canvases on active objects, in drawing order.
+  static std::vector<Canvas*> RootCanvases();
+  /// Lays out and rebuilds every canvas now (the UI does this itself each frame).
+  static void ForceUpdateCanvases();
+  /// The drawable size in pixels (the window's, or its configured size without a window).
+  static Vector2 ScreenSize();
+  /// Screen pixel (y down) to the canvases' world (pixels, y up), and back.
+  static Vector3 ScreenToWorld(Vector2 screen);
+  static Vector2 WorldToScreen(Vector3 world);
+
+  /// Screen pixels per canvas unit for the current window.
+  float scaleFactor() const;
+  RectTransform* rectTransform() const;
+  /// True when no canvas sits above this one.
+  bool isRootCanvas() const;
+
+  /// Sizes the canvas to the window and lays its tree out (content fitters, layout groups, anchors).
+  void UpdateLayout();
+  /// Advances tint fades and rebuilds the meshes of changed graphics.
+  void UpdateGraphics(float scaledDelta, float unscaledDelta);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Canvas() override;
+
+  static void Reflect(TypeBuilder<Canvas>& t);
+
+  Vector2 referenceResolution{1920.0f, 1080.0f};
+  float matchWidthOrHeight = 1.0f;
+  int sortingOrder = 0;
+
+ private:
+  bool warnedTransform_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,129 @@
+#include "engine/ui/Font.h"
+
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+
+namespace engine::ui {
+
+namespace {
+constexpr const char* kUiFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr const char* kTitleFile = "/usr/share/fonts/truetype/arphic/ukai.ttc";
+
+bool InitTtf() {
+  static bool ok = [] {
+    if (TTF_WasInit() || TTF_Init() == 0) return true;
+    Debug::LogError(std::string("SDL_ttf could not start: ") + TTF_GetError());
+    return false;
+  }();
+  return ok;
+}
+
+std::map<std::string, std::shared_ptr<Font>>& Cache() {
+  static std::map<std::string, std::shared_ptr<Font>> c;
+  return c;
+}
+}  // namespace
+
+Font::~Font() {
+  if (TTF_WasInit())
+    for (auto& [size, f] : sizes_) TTF_CloseFont(f);
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& nameOrPath, std::string* error) {
+  std::string key = nameOrPath.empty() ? "ui" : nameOrPath;
+  if (auto it = Cache().find(key); it != Cache().end()) return it->second;
+  if (!InitTtf()) {
+    if (error) *error = "SDL_ttf could not start";
+    return nullptr;
+  }
+  std::string file;
+  long face = 0;
+  if (key == "ui") {
+    file = kUiFile;
+  } else if (key == "title") {
+    file = kTitleFile;
+  } else {
+    file = key;
+    if (auto hash = key.rfind('#'); hash != std::string::npos) {
+      file = key.substr(0, hash);
+      try {
+        face = std::stol(key.substr(hash + 1));
+      } catch (...) {
+        if (error) *error = "bad face index in font \"" + key + "\"";
+        return nullptr;
+      }
+    }
+    if (!std::filesystem::path(file).is_absolute()) file = Assets::Resolve(file).string();
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    if (error) *error = "font file " + file + " is missing";
+    return nullptr;
+  }
+  auto font = std::shared_ptr<Font>(new Font(key, file, face));
+  if (!font->AtSize(32)) {
+    if (error) *error = "font " + file + " (face " + std::to_string(face) + ") cannot be opened: " + TTF_GetError();
+    return nullptr;
+  }
+  Cache()[key] = font;
+  return font;
+}
+
+std::shared_ptr<Font> Font::Default() {
+  std::string err;
+  auto f = Load("ui", &err);
+  if (!f) {
+    static bool told = false;
+    if (!told) Debug::LogError("the UI font is missing: " + err + " (install fonts-wqy-microhei)");
+    told = true;
+  }
+  return f;
+}
+
+TTF_Font* Font::AtSize(int px) {
+  px = px < 1 ? 1 : (px > 1000 ? 1000 : px);
+  if (auto it = sizes_.find(px); it != sizes_.end()) return it->second;
+  if (!InitTtf()) return nullptr;
+  TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), px, face_);
+  if (!f) return nullptr;
+  // The shaping hint matters only for whole-string rendering, but keeps the face's Han forms preferred.
+  TTF_SetFontScriptName(f, "Hani");
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  sizes_[px] = f;
+  return f;
+}
+
+bool Font::HasGlyph(char32_t ch) {
+  if (auto it = has_.find(ch); it != has_.end()) return it->second;
+  TTF_Font* f = AtSize(32);
+  bool has = f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(ch)) != 0;
+  has_[ch] = has;
+  return has;
+}
+
+Font* Font::FaceFor(char32_t ch) {
+  if (HasGlyph(ch) || name_ == "ui") return this;
+  auto d = Default();
+  return d ? d.get() : this;
+}
+
+}  // namespace engine::ui
+
+namespace engine {
+void FieldCodec<ui::FontRef>::Read(const Json& j, ui::FontRef& v, ReadContext& c) {
+  v.reset();
+  if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+    v = ui::Font::Default();
+    return;
+  }
+  if (!j.is_string()) c.Fail("expected a font: \"ui\", \"title\" or a path");
+  std::string err;
+  v = ui::Font::Load(j.get<std::string>(), &err);
+  if (!v) c.Fail(err);
+}
+}  // namespace engine

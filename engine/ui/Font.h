@@ -1,0 +1,56 @@
+#pragma once
+// A font face for UI texts: "ui" (WenQuanYi Micro Hei, the plain UI face), "title" (AR PL UKai, the
+// brush-like face for titles), or a file: an absolute path or a content path ("fonts/x.ttf"), with an
+// optional face index after '#' ("fonts/x.ttc#1"). Faces are opened at each size on first use and kept.
+// Characters a face lacks are taken from the "ui" face.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/TypeRegistry.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine::ui {
+
+class Font {
+ public:
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  /// The font of a name ("ui", "title") or a path (cached). Null with `error` set when it cannot be opened.
+  static std::shared_ptr<Font> Load(const std::string& nameOrPath, std::string* error = nullptr);
+  /// The plain UI face; never null once the system fonts are installed (an error is logged otherwise).
+  static std::shared_ptr<Font> Default();
+
+  /// What scene data calls it ("ui", "title" or the path as given).
+  const std::string& name() const { return name_; }
+  /// The face at `pixelSize` pixels per em (1..1000), opened on first use; null when it cannot be opened.
+  TTF_Font* AtSize(int pixelSize);
+  /// Whether the face has a glyph for the character.
+  bool HasGlyph(char32_t ch);
+  /// The face to draw `ch` with: this one, or the "ui" face when this one lacks it.
+  Font* FaceFor(char32_t ch);
+
+ private:
+  Font(std::string name, std::string file, long face) : name_(std::move(name)), file_(std::move(file)), face_(face) {}
+  std::string name_;
+  std::string file_;
+  long face_ = 0;
+  std::map<int, TTF_Font*> sizes_;
+  std::map<char32_t, bool> has_;
+};
+
+using FontRef = std::shared_ptr<Font>;
+
+}  // namespace engine::ui
+
+namespace engine {
+/// A font field: "ui", "title" or a path; null or "" for the "ui" face.
+template <>
+struct FieldCodec<ui::FontRef> {
+  static void Read(const Json& j, ui::FontRef& v, ReadContext& c);
+  static Json Write(const ui::FontRef& v, const WriteContext&) { return v ? Json(v->name()) : Json(nullptr); }
+};
+}  // namespace engine
