@@ -308,7 +308,6 @@ def shield(folder, seed):
     g.append(blob(0, 3.5, rx, ry, rng, wob=0.02, fill=INK))
     d.defs.append(radial_gradient("dun_face", -8, -10, rx * 1.1, [(0, "#8A857C", 1), (0.6, G2, 1), (1, G1, 1)]))
     g.append(blob(0, 0, rx - 1.5, ry - 1.5, rng, wob=0.02, fill="url(#dun_face)"))
-    g.append(ring(0, 0, 1, 0.001, rng) if False else "")
     # painted bands: a vermilion ring and ink rings, drawn as squashed loops
     for k, (s, w, col, o) in enumerate(((0.86, 3.5, INK, 0.9), (0.66, 4.5, RED, 0.85), (0.5, 1.6, INK, 0.7))):
         pts = [(rx * s * math.cos(t), ry * s * math.sin(t)) for t in [i / 28 * math.tau for i in range(28)]]

@@ -275,7 +275,7 @@ def pine():
                 bx, by = (x, y) if out is None else (x - math.cos(out) * r * 0.25, y - math.sin(out) * r * 0.25)
                 g.append(brush([(bx + math.cos(a) * 1.5, by + math.sin(a) * 1.5), (bx + math.cos(a) * L, by + math.sin(a) * L)],
                                rng.uniform(1.2, 2.0), rng, fill=needle_c, op=rng.uniform(*nop), head=0.1, tail=0.6,
-                               rough=0.15))
+                               rough=0.15, step=4))
     d.group(g, S / 2, S / 2)
     d.save(OUT + "pine.svg")
 

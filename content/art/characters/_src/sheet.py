@@ -39,8 +39,12 @@ Conventions (read by `engine::Sprite` from the root `<svg>`):
 - `characters/ninja/hidden.svg` replaces the ninja's body while it hides (opacity is baked in, about 0.1).
 - Dead bodies (`*/dead.svg`) are one sprite each, head toward +y, with the blood pool; draw them on the
   "DiedBody" sorting layer; they may be given any rotation.
-- Dress items: `hat`, `hat_b`, `hat_c` share canvas and pivot, so the `cap` category can swap them; `cape.svg`
-  and the sash strips (`strip_a`, `strip_b`) are the `cape`/`neck` parts, `sword.svg` the `sword` part.
+- Dress items come in three looks that make sets: plain (`hat`, `cape`, `sword`), black and vermilion
+  (`hat_b`, `cape_b`, `sword_b`) and gold with a veil (`hat_c`, `cape_c`, `sword_c`). Each kind shares its canvas
+  and pivot across the looks, so the sprite resolver's `cap`, `cape` and `sword` categories swap them in place;
+  the sash strips (`strip_a`, `strip_b`) suit the `neck` category.
+- The hearts on the figure are hats: a stack of `hat*.svg` drawn at the hat's rig position (offset each a
+  little if they should read as a stack).
 """
 
 

@@ -143,7 +143,10 @@ def cape(name="cape", seed=103, fill=INK, trim=None):
     """Cloth that trails behind the shoulders (toward the bottom of the image); pivot at the collar."""
     rng = random.Random(seed)
     W, H = 96, 112
-    d = Doc(W, H, pivot=(0.5, 0.91), title=f"{name}: cape trailing behind, collar at the top")
+    what = "cape trailing behind, collar at the top"
+    if trim:
+        what += ", " + {RED: "vermilion", GOLD: "gold"}.get(trim, "") + " trim"
+    d = Doc(W, H, pivot=(0.5, 0.91), title=f"{name}: {what}")
     cx, top = W / 2, 10
     g = []
     # narrow at the collar, billowing, then drawn together into streaming tails that sway to one side
@@ -191,11 +194,14 @@ def strip(name, seed, bend):
 def sword(name="sword", seed=104, guard=GOLD, tassel=RED, blade_len=80):
     """A straight jian held in the hand; the blade points up (+y). Pivot at the grip."""
     rng = random.Random(seed)
-    W, H = 28, 132
-    d = Doc(W, H, pivot=(0.5, 0.2), title=f"{name}: straight jian, blade up, pivot at the grip")
+    # every sword shares the canvas and the grip position, so the dress swap keeps it in the hand
+    W, H = 28, 140
+    what = {GOLD: "gold", INK: "black"}.get(guard, "") + " guard"
+    d = Doc(W, H, pivot=(0.5, 0.236), title=f"{name}: straight jian, blade up, pivot at the grip, {what}")
     cx = W / 2
     g = []
-    tip, base = 4, 4 + blade_len
+    base = 92
+    tip = base - blade_len
     # blade: long, narrow, a slight taper to the point, a central ridge
     blade = [(cx, tip), (cx + 2.2, tip + 7), (cx + 3.0, base - 30), (cx + 3.2, base), (cx - 3.2, base),
              (cx - 3.0, base - 30), (cx - 2.2, tip + 7)]
@@ -227,9 +233,13 @@ if __name__ == "__main__":
     body()
     head()
     hat("hat", 201, kind="straw")
-    hat("hat_b", 202, R=37, kind="lacquer")
-    hat("hat_c", 203, R=40, kind="veil")
+    hat("hat_b", 202, R=36, kind="lacquer")
+    hat("hat_c", 203, R=35, kind="veil")
     cape()
+    cape("cape_b", 105, fill=INK, trim=RED)
+    cape("cape_c", 106, fill=G1, trim=GOLD)
     strip("strip_a", 301, 1)
     strip("strip_b", 302, -1)
     sword()
+    sword("sword_b", 107, guard=INK, tassel=RED, blade_len=84)
+    sword("sword_c", 108, guard=GOLD, tassel=GOLD, blade_len=88)
