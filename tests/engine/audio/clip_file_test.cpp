@@ -1,0 +1,163 @@
+// Sound files decode into clips (through the mixer when it is open, and without it), and the mix that
+// reaches a sound device is what the sources and groups say.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/Assets.h"
+#include "harness/TestHost.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A 16-bit PCM WAV file of a sine tone.
+void WriteWav(const fs::path& file, int rate, int channels, float seconds, float hz, float amplitude) {
+  auto frames = static_cast<uint32_t>(seconds * static_cast<float>(rate));
+  uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
+  std::ofstream o(file, std::ios::binary);
+  auto u32 = [&](uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+  o.write("RIFF", 4);
+  u32(36 + dataBytes);
+  o.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(static_cast<uint16_t>(channels));
+  u32(static_cast<uint32_t>(rate));
+  u32(static_cast<uint32_t>(rate * channels * 2));
+  u16(static_cast<uint16_t>(channels * 2));
+  u16(16);
+  o.write("data", 4);
+  u32(dataBytes);
+  for (uint32_t i = 0; i < frames; ++i) {
+    auto v = static_cast<int16_t>(std::lround(32767.0 * amplitude * std::sin(2 * M_PI * hz * i / rate)));
+    for (int c = 0; c < channels; ++c) u16(static_cast<uint16_t>(v));
+  }
+}
+
+class ClipFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterAudioTypes();
+    dir = fs::temp_directory_path() / ("clip_file_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "sounds");
+    oldRoot = Assets::Root();
+    Assets::SetRoot(dir);
+    AudioClip::ClearCache();
+  }
+  void TearDown() override {
+    Assets::SetRoot(oldRoot);
+    AudioClip::ClearCache();
+    fs::remove_all(dir);
+    AudioSystem::Initialise(false);
+  }
+  fs::path dir, oldRoot;
+};
+
+TEST_F(ClipFileTest, WavFilesDecodeWithAndWithoutTheMixer) {
+  WriteWav(dir / "sounds/step.wav", 22050, 1, 0.25f, 500, 0.5f);
+  WriteWav(dir / "sounds/bell.wav", 48000, 2, 0.5f, 300, 0.25f);
+  for (bool mixer : {true, false}) {
+    SCOPED_TRACE(mixer ? "mixer open" : "mixer closed");
+    if (mixer) AudioSystem::Initialise(false);
+    else AudioSystem::Shutdown();
+    AudioClip::ClearCache();
+    ASSERT_EQ(AudioSystem::mixerOpen(), mixer);
+    struct Case {
+      const char* path;
+      const char* name;
+      float length, peak;
+    } cases[] = {{"sounds/step.wav", "step", 0.25f, 0.5f}, {"sounds/bell.wav", "bell", 0.5f, 0.25f}};
+    for (const auto& c : cases) {
+      std::string error;
+      AudioClipRef clip = AudioClip::Load(c.path, &error);
+      ASSERT_NE(clip, nullptr) << error;
+      EXPECT_EQ(clip->name(), c.name);
+      EXPECT_EQ(clip->handle(), c.path);
+      EXPECT_NEAR(clip->length(), c.length, 0.005f);
+      EXPECT_NEAR(clip->peak(), c.peak, 0.02f);
+      EXPECT_EQ(AudioClip::Load(c.path), clip) << "loaded once";
+    }
+    std::string error;
+    EXPECT_EQ(AudioClip::Load("sounds/none.wav", &error), nullptr);
+    EXPECT_NE(error.find("sounds/none.wav"), std::string::npos);
+  }
+  // Without the mixer only WAV decodes; the error says so.
+  std::ofstream(dir / "sounds/music.ogg") << "not really";
+  std::string error;
+  EXPECT_EQ(AudioClip::Load("sounds/music.ogg", &error), nullptr);
+  EXPECT_NE(error.find("only WAV"), std::string::npos) << error;
+}
+
+// SDL's disk driver writes the mixed output to a file: the tone comes out at volume x group volume
+// and stops when the source's clock says the clip is over.
+TEST_F(ClipFileTest, TheMixReachesTheDevice) {
+  testing_host::TestHost host;
+  AudioSystem::Shutdown();
+  fs::path out = dir / "mix.raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  bool open = AudioSystem::Initialise(true);
+  std::string driver = AudioSystem::driverName();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!open || driver != "disk") GTEST_SKIP() << "this SDL has no disk audio driver";
+
+  host.EmptyScene();
+  AudioMixer::ResetVolumes();
+  AudioClipRef tone = Synth(0.5f).Tone(Synth::Wave::Sine, 440, 440, 0.8f).Register("disk_tone");
+  auto* s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  s->set_clip(tone);
+  s->set_volume(0.5f);
+  s->outputAudioMixerGroup = AudioMixer::Group("DiskTest");
+  AudioMixer::SetGroupVolume("DiskTest", 0.5f);
+  s->Play();
+  auto last = std::chrono::steady_clock::now();
+  auto until = last + std::chrono::milliseconds(900);
+  while (std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto now = std::chrono::steady_clock::now();
+    host.Step(1, std::chrono::duration<float>(now - last).count());
+    last = now;
+  }
+  EXPECT_FALSE(s->isPlaying());
+  AudioSystem::Shutdown();
+
+  std::ifstream f(out, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  size_t first = samples.size(), lastLoud = 0;
+  float peak = 0;
+  for (size_t i = 0; i < samples.size(); ++i)
+    if (std::fabs(samples[i]) > 0.02f) {
+      first = std::min(first, i);
+      lastLoud = i;
+      peak = std::max(peak, std::fabs(samples[i]));
+    }
+  ASSERT_LT(first, samples.size()) << "nothing was heard in " << samples.size() << " samples";
+  EXPECT_NEAR(peak, 0.8f * 0.5f * 0.5f, 0.01f);
+  double seconds = static_cast<double>(lastLoud - first) / 2 / AudioClip::kRate;
+  EXPECT_NEAR(seconds, 0.5, 0.08) << "the tone sounds as long as the clip";
+  int crossings = 0;
+  for (size_t i = first + 2; i <= lastLoud; i += 2)
+    if ((samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
+  EXPECT_NEAR(crossings / seconds, 880.0, 40.0) << "440 Hz";
+}
+
+}  // namespace
