@@ -39,18 +39,21 @@ struct BrushData {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         float u = static_cast<float>(x) / W, v = (y + 0.5f) / H;
-        // Ragged edges: the half-width wanders along the stroke.
-        float edge = 0.36f + 0.10f * PeriodicNoise(u * 12, 0.5f, 12, 4, 11) + 0.04f * PeriodicNoise(u * 40, 1.5f, 40, 4, 12);
+        // Ragged edges: the half-width wanders along the stroke, finely and coarsely.
+        float edge = 0.33f + 0.11f * PeriodicNoise(u * 6, 0.5f, 6, 4, 11) + 0.05f * PeriodicNoise(u * 28, 1.5f, 28, 4, 12);
         float d = std::fabs(v - 0.5f);
-        float cover = Mathf::Clamp01((edge - d) / 0.035f);
-        // Bristle streaks run along the stroke; some go dry in patches.
-        float streak = PeriodicNoise(u * 3, v * 22, 3, 22, 13);
-        float dry = PeriodicNoise(u * 8, v * 6, 8, 6, 14);
-        float ink = 0.78f + 0.22f * streak;
-        if (dry > 0.72f && streak < 0.45f) ink *= 0.35f;
+        float cover = Mathf::Clamp01((edge - d) / 0.03f);
+        // Bristle streaks run along the stroke; the outer bristles run dry in patches.
+        float streak = PeriodicNoise(u * 2, v * 26, 2, 26, 13);
+        float dry = PeriodicNoise(u * 10, v * 18, 10, 18, 14);
+        float ink = 0.72f + 0.28f * streak;
+        float rim = Mathf::Clamp01((d - edge * 0.45f) / (edge * 0.55f));
+        if (dry > 0.78f - 0.25f * rim && streak < 0.55f) ink *= 0.15f;
         alpha[static_cast<size_t>(y) * W + x] = cover * ink;
-        float n = 0.55f * PeriodicNoise(u * 16, v * 4, 16, 4, 21) + 0.3f * PeriodicNoise(u * 32, v * 8, 32, 8, 22) +
-                  0.15f * PeriodicNoise(u * 64, v * 16, 64, 16, 23);
+        // Dissolve noise: a few octaves, the coordinates bent by another noise so blots come out round.
+        float wu = u * 8 + 0.6f * PeriodicNoise(u * 8, v * 2, 8, 2, 31), wv = v * 2 + 0.6f * PeriodicNoise(u * 8, v * 2 + 5, 8, 2, 32);
+        float n = 0.5f * PeriodicNoise(wu, wv, 8, 2, 21) + 0.25f * PeriodicNoise(wu * 2, wv * 2, 16, 4, 22) +
+                  0.15f * PeriodicNoise(wu * 4, wv * 4, 32, 8, 23) + 0.1f * PeriodicNoise(wu * 8, wv * 8, 64, 16, 24);
         noise[static_cast<size_t>(y) * W + x] = n;
       }
     // Rank the noise so thresholds remove evenly: the value of a texel is its rank among all texels.

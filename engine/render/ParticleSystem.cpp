@@ -30,7 +30,7 @@ SDL_Texture* InkDot() {
       for (int x = 0; x < N; ++x) {
         float dx = (x + 0.5f) / N * 2 - 1, dy = (y + 0.5f) / N * 2 - 1;
         float a = std::atan2(dy, dx);
-        float edge = 0.86f + 0.06f * std::sin(a * 5 + 1.3f) + 0.04f * std::sin(a * 11 + 0.4f);
+        float edge = 0.88f + 0.035f * std::sin(a * 3 + 1.3f) + 0.02f * std::sin(a * 7 + 0.4f);
         float r = std::sqrt(dx * dx + dy * dy);
         float alpha = Mathf::Clamp01((edge - r) / 0.25f);
         size_t i = (static_cast<size_t>(y) * N + x) * 4;

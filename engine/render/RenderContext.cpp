@@ -1,6 +1,9 @@
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -27,6 +30,12 @@ void RenderContext::AddGeometry(SDL_Texture* texture, const SDL_Vertex* v, int c
   }
   int base = static_cast<int>(vertices_.size());
   vertices_.insert(vertices_.end(), v, v + count);
+  // SDL refuses a whole call when any texture coordinate strays outside 0..1, even by a rounding error.
+  if (texture)
+    for (auto it = vertices_.end() - count; it != vertices_.end(); ++it) {
+      it->tex_coord.x = std::clamp(it->tex_coord.x, 0.0f, 1.0f);
+      it->tex_coord.y = std::clamp(it->tex_coord.y, 0.0f, 1.0f);
+    }
   for (int i = 0; i < indexCount; ++i) indices_.push_back(base + idx[i]);
 }
 
@@ -39,8 +48,12 @@ void RenderContext::AddQuad(SDL_Texture* texture, const Vector2 c[4], const Vect
 
 void RenderContext::Flush() {
   if (!vertices_.empty() && renderer_) {
-    SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0 &&
+        !errorLogged_) {
+      errorLogged_ = true;  // once a frame is plenty
+      Debug::LogError(std::string("drawing failed: ") + SDL_GetError());
+    }
     ++drawCalls_;
   }
   vertices_.clear();

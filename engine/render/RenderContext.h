@@ -45,6 +45,7 @@ class RenderContext {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int drawCalls_ = 0;
+  bool errorLogged_ = false;
 };
 
 }  // namespace engine

@@ -34,7 +34,8 @@ class Renderer {
   static void RemoveOverlay(int id);
 
   // ---- immediate drawing in screen pixels, for overlays (the UI) ----
-  /// Triangles with per-vertex colour and texture coordinates; `texture` null for colour only.
+  /// Triangles with per-vertex colour and texture coordinates; `texture` null for colour only. Texture
+  /// coordinates must lie within 0..1: SDL refuses the whole call otherwise.
   static void DrawGeometry(const Texture* texture, const SDL_Vertex* vertices, int count, const int* indices,
                            int indexCount);
   static void FillRect(Rect pixels, Color color);
