@@ -1,5 +1,9 @@
 #include "GameTypes.h"
 
+#include "combat/CursorControl.h"
+#include "combat/DressPartecalManager.h"
+#include "combat/ScreenCursorToWorld2D.h"
+#include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -10,4 +14,9 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   TypeRegistry::Register<TimeManager>("TimeManager", TimeManager::kExecutionOrder);
+  TypeRegistry::Register<CursorControl>("CursorControl");
+  TypeRegistry::Register<ScreenCursorToWorld2D>("ScreenCursorToWorld2D");
+  TypeRegistry::Register<DressPartecalManager>("DressPartecalManager");
+  // Scene data names these clips by handle, so they exist before any scene is read.
+  SwordsmanSounds::Register();
 }
