@@ -19,6 +19,10 @@ struct LevelLink {
   static inline std::function<void(int)> setUIHeart;
   /// The player died and the death sequence has played out.
   static inline std::function<void()> levelFail;
+  /// Enemies the level counted at its start.
+  static inline std::function<int()> enemyStartCount;
+  /// Enemies the level still counts (a death is counted before the dead enemy reads this).
+  static inline std::function<int()> enemyCount;
 
   // ---- the goal tracker ----
   static inline std::function<void()> bounce;
@@ -36,6 +40,8 @@ struct LevelLink {
   static float EnemyFadeTime() { return enemyFadeTime ? enemyFadeTime() : 0.0f; }
   static void SetUIHeart(int h) { if (setUIHeart) setUIHeart(h); }
   static void LevelFail() { if (levelFail) levelFail(); }
+  static int EnemyStartCount() { return enemyStartCount ? enemyStartCount() : 0; }
+  static int EnemyCount() { return enemyCount ? enemyCount() : 0; }
   static void Bounce() { if (bounce) bounce(); }
   static void KillEnemyCount(int n, const std::vector<Enemy*>& e) { if (killEnemyCount) killEnemyCount(n, e); }
   static void UseUlt() { if (useUlt) useUlt(); }
@@ -47,6 +53,7 @@ struct LevelLink {
   /// Drops every link (scene change, tests).
   static void Reset() {
     enemyDestroy = nullptr; enemyFadeTime = nullptr; setUIHeart = nullptr; levelFail = nullptr;
+    enemyStartCount = nullptr; enemyCount = nullptr;
     bounce = nullptr; killEnemyCount = nullptr; useUlt = nullptr;
     soundAllFactor = soundBGMFactor = soundBreathFactor = soundVFXFactor = sfxActionFactor = nullptr;
   }
