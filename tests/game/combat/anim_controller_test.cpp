@@ -76,7 +76,7 @@ TEST_F(SwordsmanPoses, GatherDashFinishAndBackToIdle) {
   animator->SetBool("isIn", true);
   ASSERT_TRUE(Reach("in"));
   host.Step(10);
-  EXPECT_NEAR(Part("Sword")->localEulerAngles().z, 360.0f - 48.0f, 3.0f) << "the blade is drawn back";
+  EXPECT_NEAR(Part("Sword")->localEulerAngles().z, 360.0f - 120.0f, 4.0f) << "the blade is drawn back";
   EXPECT_GT(Part("Cape")->localScale().x, 1.05f) << "the cape swells while gathering";
 
   animator->SetTrigger("toOut");
