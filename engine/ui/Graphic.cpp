@@ -109,7 +109,7 @@ void Graphic::UpdateTint(float scaledDelta, float unscaledDelta) {
   if (!tintFading_) return;
   tintElapsed_ += tintUnscaled_ ? unscaledDelta : scaledDelta;
   float k = Mathf::Clamp01(tintElapsed_ / tintDuration_);
-  tint_ = Color::Lerp(tintFrom_, tintTo_, k);
+  tint_ = k >= 1 ? tintTo_ : Color::Lerp(tintFrom_, tintTo_, k);
   if (k >= 1) tintFading_ = false;
 }
 
