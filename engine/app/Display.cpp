@@ -12,6 +12,7 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenTypes.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ void Application::InitialiseEngineModules(bool headless) {
   RegisterAnimTypes();
   RegisterAudioTypes();
   RegisterFeedbackTypes();
+  RegisterUiTypes();
 }
 
 bool OpenDisplay(const RunOptions& opt) {
