@@ -65,6 +65,8 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
 // ---- lifecycle ----
 
 void Animator::Awake() {
+  awake_ = true;
+  // Bound here, not when the controller field is read: by now the whole object tree has been built.
   if (controller_ && !bound_) Rebind();
 }
 
@@ -94,7 +96,7 @@ void Animator::set_controller(AnimatorControllerRef c) {
   controller_ = std::move(c);
   bound_ = false;
   ResetStates();
-  if (controller_ && gameObject()) Rebind();
+  if (controller_ && awake_) Rebind();
 }
 
 void Animator::ResetStates() {

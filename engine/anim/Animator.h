@@ -168,6 +168,7 @@ class Animator : public Component {
   std::vector<Slot> slots_;
   std::unordered_map<const AnimationClip*, std::vector<int>> clipSlots_;
   bool bound_ = false;
+  bool awake_ = false;
   bool wasDisabled_ = false;
 };
 

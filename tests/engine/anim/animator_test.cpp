@@ -318,10 +318,12 @@ TEST_F(AnimatorTest, ControllersFromContentAndScenes) {
   EXPECT_EQ(a->controller()->path(), "anim/swing.json");
   EXPECT_FLOAT_EQ(a->speed(), 2.0f);
   a->SetTrigger("toSwing");
-  host.Step(6, 0.05f);  // 0.5 s of clip time at speed 2
+  host.Step(7, 0.05f);  // entered on the first step, then 0.6 s of clip time at speed 2
   auto* r = GameObject::Find("Figure")->GetComponent<Receiver>();
   EXPECT_EQ(r->shown, 1) << "the file clip's event ran";
   EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("swing"));
+  EXPECT_NEAR(GameObject::Find("Figure")->transform()->Find("Arm")->localEulerAngles().z, 60.0f, 1e-3f)
+      << "the child built after the animator's fields is animated";
 
   try {
     host.SceneFromText(R"({"objects": [{"name": "F", "components": [{"type": "Animator", "controller": "anim/broken.json"}]}]})",
