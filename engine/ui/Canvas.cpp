@@ -100,6 +100,13 @@ bool Canvas::isRootCanvas() const {
   return true;
 }
 
+Canvas* Canvas::rootCanvas() const {
+  const Canvas* root = this;
+  for (Transform* p = transform()->parent(); p; p = p->parent())
+    if (auto* c = p->gameObject()->GetComponent<Canvas>()) root = c;
+  return const_cast<Canvas*>(root);
+}
+
 void Canvas::UpdateLayout() {
   RectTransform* rt = rectTransform();
   if (!rt) {

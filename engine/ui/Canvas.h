@@ -37,6 +37,8 @@ class Canvas : public Component {
   RectTransform* rectTransform() const;
   /// True when no canvas sits above this one.
   bool isRootCanvas() const;
+  /// The outermost canvas above (or this one): the one that sizes, lays out and draws the tree.
+  Canvas* rootCanvas() const;
 
   /// Sizes the canvas to the window and lays its tree out (content fitters, layout groups, anchors).
   void UpdateLayout();

@@ -114,7 +114,10 @@ const PointerEventData* EventSystem::GetPointerData(int id) const {
   return it == pointers_.end() ? nullptr : &it->second;
 }
 
-void EventSystem::Reset() { pointers_.clear(); }
+void EventSystem::Reset() {
+  pointers_.clear();
+  taps_ = {};
+}
 
 void EventSystem::Process() {
   for (Canvas* c : Canvas::RootCanvases()) c->UpdateLayout();
@@ -165,6 +168,11 @@ void EventSystem::ProcessTouches() {
     bool pressed = t.phase == TouchPhase::Began || (released && !known);
     if (!pressed && !known) continue;
     PointerEventData& d = pointers_[t.fingerId];
+    if (!known) {  // a new finger carries on the tap count of the last one
+      d.lastPress = taps_.lastPress;
+      d.clickTime = taps_.clickTime;
+      d.clickCount = taps_.clickCount;
+    }
     d.pointerId = t.fingerId;
     d.button = PointerEventData::InputButton::Left;
     d.delta = pressed ? Vector2{} : t.position - d.position;
@@ -182,6 +190,7 @@ void EventSystem::ProcessTouches() {
       ProcessMove(d, over);
       ProcessDrag(d);
     } else {
+      taps_ = {d.lastPress, d.clickTime, d.clickCount};
       pointers_.erase(t.fingerId);
     }
   }
@@ -196,7 +205,6 @@ void EventSystem::ProcessPress(PointerEventData& d, bool pressed, bool released,
     d.delta = {};
     d.dragging = false;
     d.useDragThreshold = true;
-    d.used = false;
     d.pressPosition = d.position;
     d.pointerPressRaycast = d.pointerCurrentRaycast;
     if (touch && d.pointerEnter.get() != over) HandlePointerExitAndEnter(d, over);

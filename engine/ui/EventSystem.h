@@ -4,7 +4,9 @@
 //  - enter and exit as the topmost element under the pointer changes (sent to it and its ancestors);
 //  - down on press, up on release (to the object that took the press), click when a press ends on the
 //    object it began on, with a click count: a press within 0.3 s of the previous one on the same
-//    object counts 2, the next 3, and so on (unscaled time, so a paused game still counts);
+//    object counts 2, the next 3, and so on (unscaled time, so a paused game still counts; taps by
+//    successive fingers count together, so a double tap works on a touch screen);
+//  - a touch enters its element when it lands and exits when it lifts (a touch has no hover);
 //  - begin drag once the pointer moves `pixelDragThreshold` pixels from where it was pressed, then drag
 //    on every move, end drag on release. A drag that another object takes (a scroll view under a
 //    button) ends the press on the button without a click.
@@ -53,6 +55,12 @@ class EventSystem {
   void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
 
   std::map<int, PointerEventData> pointers_;
+  /// What the last finger pressed and when, so taps of successive touches count as multiple clicks.
+  struct TapHistory {
+    Ref<GameObject> lastPress;
+    float clickTime = 0;
+    int clickCount = 0;
+  } taps_;
 };
 
 }  // namespace engine::ui

@@ -31,7 +31,7 @@ void Graphic::Rebuild() {
   if (!rt) return;
   Rect r = rt->rect();
   Canvas* c = canvas();
-  float scale = c ? c->scaleFactor() : 1.0f;
+  float scale = c ? c->rootCanvas()->scaleFactor() : 1.0f;
   if (!dirty_ && r == builtRect_ && (!DependsOnScale() || scale == builtScale_)) return;
   dirty_ = false;
   builtRect_ = r;

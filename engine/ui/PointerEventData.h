@@ -47,10 +47,9 @@ struct PointerEventData {
   RaycastResult pointerPressRaycast;
   bool eligibleForClick = false;
   bool dragging = false;
-  /// Whether dragging waits for the pointer to move past the event system's threshold.
+  /// Whether dragging waits for the pointer to move past the event system's threshold (a handler of
+  /// the potential drag may turn it off to follow the pointer at once).
   bool useDragThreshold = true;
-  /// A handler may set it to stop the event going further up the hierarchy.
-  bool used = false;
 
   bool IsPointerMoving() const { return delta.sqrMagnitude() > 0; }
 };

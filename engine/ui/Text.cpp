@@ -72,7 +72,7 @@ TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   RectTransform* rt = rectTransform();
   s.pivot = rt ? rt->pivot() : Vector2{0.5f, 0.5f};
   Canvas* c = canvas();
-  s.scaleFactor = c ? c->scaleFactor() : 1.0f;
+  s.scaleFactor = c ? c->rootCanvas()->scaleFactor() : 1.0f;
   return s;
 }
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -28,6 +27,13 @@ std::optional<Rect> Intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+struct PageDraw {
+  int page;
+  SDL_Texture* texture;
+  Rect uv;
+  std::vector<int> indices;
+};
+
 void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
   const VertexHelper& mesh = g->mesh();
   const auto& verts = mesh.vertices();
@@ -37,41 +43,45 @@ void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
   if (!rt) return;
   Color tint = g->tint();
   if (tint.a <= 0) return;
-  // triangles grouped by the texture page they sample
-  std::map<int, std::vector<int>> byPage;
-  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-    int a = idx[i];
-    if (a < 0 || a >= static_cast<int>(verts.size())) continue;
-    auto& list = byPage[verts[static_cast<size_t>(a)].page];
-    list.insert(list.end(), {idx[i], idx[i + 1], idx[i + 2]});
+  // scratch kept between calls: the UI draws many small meshes every frame
+  static std::vector<SDL_Vertex> out;
+  static std::vector<PageDraw> pages;
+  for (auto& p : pages) p.indices.clear();
+  size_t used = 0;
+  auto pageOf = [&](int page) -> PageDraw& {
+    for (size_t i = 0; i < used; ++i)
+      if (pages[i].page == page) return pages[i];
+    if (used == pages.size()) pages.push_back({});
+    PageDraw& p = pages[used++];
+    p.page = page;
+    p.texture = g->PageTexture(page, p.uv);
+    return p;
+  };
+  out.resize(verts.size());
+  const int n = static_cast<int>(verts.size());
+  for (int i = 0; i < n; ++i) {
+    const UIVertex& v = verts[static_cast<size_t>(i)];
+    const PageDraw& p = pageOf(v.page);
+    Vector3 w = rt->TransformPoint(v.position);
+    Color c = v.color * tint;
+    SDL_Vertex& s = out[static_cast<size_t>(i)];
+    s.position = {w.x, screenH - w.y};
+    s.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    // SDL refuses a whole geometry call over coordinates outside 0..1, so a stray one is clamped
+    s.tex_coord = {Mathf::Clamp01(p.uv.x + Mathf::Clamp01(v.uv0.x) * p.uv.width),
+                   Mathf::Clamp01(p.uv.y + (1.0f - Mathf::Clamp01(v.uv0.y)) * p.uv.height)};
   }
-  std::vector<SDL_Vertex> out;
-  std::vector<int> outIdx;
-  for (auto& [page, tris] : byPage) {
-    Rect uv;
-    SDL_Texture* tex = g->PageTexture(page, uv);
-    out.clear();
-    outIdx.clear();
-    std::map<int, int> remap;
-    for (int vi : tris) {
-      if (vi < 0 || vi >= static_cast<int>(verts.size())) continue;
-      auto [it, fresh] = remap.emplace(vi, static_cast<int>(out.size()));
-      if (fresh) {
-        const UIVertex& v = verts[static_cast<size_t>(vi)];
-        Vector3 w = rt->TransformPoint(v.position);
-        Color c = v.color * tint;
-        SDL_Vertex s;
-        s.position = {w.x, screenH - w.y};
-        s.color = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-        // SDL refuses a whole geometry call over coordinates outside 0..1, so a stray one is clamped
-        s.tex_coord = {Mathf::Clamp01(uv.x + Mathf::Clamp01(v.uv0.x) * uv.width),
-                       Mathf::Clamp01(uv.y + (1.0f - Mathf::Clamp01(v.uv0.y)) * uv.height)};
-        out.push_back(s);
-      }
-      outIdx.push_back(it->second);
-    }
-    if (outIdx.empty()) continue;
-    SDL_RenderGeometry(r, tex, out.data(), static_cast<int>(out.size()), outIdx.data(), static_cast<int>(outIdx.size()));
+  // triangles grouped by the page of their first vertex
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    int a = idx[i], b = idx[i + 1], c = idx[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+    auto& list = pageOf(verts[static_cast<size_t>(a)].page).indices;
+    list.insert(list.end(), {a, b, c});
+  }
+  for (size_t i = 0; i < used; ++i) {
+    PageDraw& p = pages[i];
+    if (p.indices.empty()) continue;
+    SDL_RenderGeometry(r, p.texture, out.data(), n, p.indices.data(), static_cast<int>(p.indices.size()));
     ++g_drawCalls;
   }
 }

@@ -93,6 +93,12 @@ class UiFixture : public ::testing::Test {
     host.PointerUp(screen.x, screen.y);
     host.Step(1);
   }
+  /// One frame with a touch event of finger `id` (the test host has pointer events only).
+  void TouchFrame(int id, engine::TouchPhase phase, engine::Vector2 screen) {
+    engine::Input::BeginFrame();
+    engine::Input::FeedTouch(id, phase, screen);
+    engine::Engine::Frame(1.0f / 60.0f, false);
+  }
   /// A press and release at one point, one frame each.
   void Click(engine::Vector2 screen) {
     Press(screen);

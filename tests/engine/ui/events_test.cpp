@@ -232,3 +232,34 @@ TEST_F(EventsTest, BadWiringIsRefusedWhenTheSceneLoads) {
     }
   }
 }
+
+TEST_F(EventsTest, TouchesPressButtonsAndAreTakenFromTheGame) {
+  CanvasScene(kButton);
+  auto* game = GameObject::Create("Player")->AddComponent<GamePointer>();
+  host.Step(1);
+  auto* counter = Find<Counter>("Canvas/Button");
+  auto* probe = Find<Button>("Canvas/Button")->gameObject()->AddComponent<ClickProbe>();
+
+  // a tap on the button: the button is clicked, the game sees neither the finger's press nor its button
+  TouchFrame(7, TouchPhase::Began, Screen({0, 0}));
+  EXPECT_TRUE(Input::IsTouchCapturedByUI(7));
+  EXPECT_TRUE(ui::EventSystem::IsPointerOverGameObject(7));
+  TouchFrame(7, TouchPhase::Ended, Screen({0, 0}));
+  EXPECT_EQ(counter->hits, 1);
+  EXPECT_EQ(game->downs, 0);
+  EXPECT_EQ(game->ups, 0);
+  // a touch has no hover: entering came with the press and leaving with the release
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"enter Button", "exit Button"}));
+
+  // a second tap soon after counts 2
+  TouchFrame(7, TouchPhase::Began, Screen({10, 0}));
+  TouchFrame(7, TouchPhase::Ended, Screen({10, 0}));
+  EXPECT_EQ(probe->counts, (std::vector<int>{1, 2}));
+
+  // a tap on the field is the game's
+  TouchFrame(8, TouchPhase::Began, Screen({600, 200}));
+  EXPECT_FALSE(Input::IsTouchCapturedByUI(8));
+  TouchFrame(8, TouchPhase::Ended, Screen({600, 200}));
+  EXPECT_EQ(game->downs, 1);
+  EXPECT_EQ(game->ups, 1);
+}
