@@ -1,0 +1,72 @@
+#include "combat/MobieControl.h"
+
+#include <stdexcept>
+
+#include "combat/CharacterController.h"
+#include "combat/TimeManager.h"
+#include "engine/core/Log.h"
+
+float MobieControl::Deflection() const {
+  if (!joystick) return 0.0f;
+  const float h = joystick->Horizontal(), v = joystick->Vertical();
+  return h * h + v * v;
+}
+
+void MobieControl::onPointDown() {
+  CharacterController* cc = CharacterController::Instance();
+  if (!cc || !cc->enabled()) return;
+  if (!isHold) {
+    isHold = true;
+    holdTimer = 0.0f;
+  }
+  if (cc->state == CharacterState::Idle) cc->InputDown();
+}
+
+void MobieControl::onPointDrag() {
+  if (holdTimer < maxTimer || !cancelInfo) return;
+  const float s = Deflection();
+  const bool shown = cancelInfo->activeSelf();
+  if (s <= cancelDistacne && !shown) cancelInfo->SetActive(true);
+  if (s > cancelDistacne && shown) cancelInfo->SetActive(false);
+}
+
+void MobieControl::onPointUp() {
+  CharacterController* cc = CharacterController::Instance();
+  if (!cc || !cc->enabled()) return;
+  isHold = false;
+  if (cancelInfo && cancelInfo->activeSelf()) cancelInfo->SetActive(false);
+  if (cc->state == CharacterState::In) {
+    const float s = Deflection();
+    if (s <= cancelDistacne) {
+      cc->InputCancel();
+      engine::Debug::LogFormat("{}", s);
+    } else {
+      cc->InputUp();
+    }
+    if (joystick) joystick->ResetInput();
+  }
+  if (cc->state == CharacterState::ForceOut) cc->forceOutEnd = true;
+}
+
+void MobieControl::Update() {
+  if (isHold) {
+    TimeManager* tm = TimeManager::Instance();
+    holdTimer += tm ? tm->playerTimeDelta : 0.0f;
+  }
+  CharacterController* cc = CharacterController::Instance();
+  if (!cc || !cc->enabled()) return;
+  if (!joystick) throw std::runtime_error("MobieControl: 未设置 joystick");
+  cc->direction = {joystick->Horizontal(), joystick->Vertical()};
+}
+
+void MobieControl::Reflect(engine::TypeBuilder<MobieControl>& t) {
+  t.Field("joystick", &MobieControl::joystick)
+      .Field("cancelDistacne", &MobieControl::cancelDistacne)
+      .Field("cancelInfo", &MobieControl::cancelInfo)
+      .Field("holdTimer", &MobieControl::holdTimer)
+      .Field("maxTimer", &MobieControl::maxTimer)
+      .Field("isHold", &MobieControl::isHold)
+      .Method("onPointDown", &MobieControl::onPointDown)
+      .Method("onPointDrag", &MobieControl::onPointDrag)
+      .Method("onPointUp", &MobieControl::onPointUp);
+}

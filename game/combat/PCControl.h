@@ -1,0 +1,16 @@
+#pragma once
+// Mouse play: the left button gathers, the aim is the vector from the player to the pointer, and the
+// release dashes, or cancels when it happens close to the player after a long gather. A press that
+// the UI took (the on-screen joystick, a button) is not the mouse scheme's: while the UI holds the
+// pointer this component leaves the controller alone, so both schemes can share a scene.
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+
+class PCControl : public engine::Component {
+ public:
+  /// Runs after MobieControl so that, in a scene with both, the mouse aim wins while the stick is idle.
+  static constexpr int kExecutionOrder = 10;
+
+  void Update() override;
+  static void Reflect(engine::TypeBuilder<PCControl>& t);
+};
