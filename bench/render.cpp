@@ -1,7 +1,8 @@
-// A software-rendered frame at 1280x720 with 2,000 sprites and 50 particle systems: frames per second
-// of the whole frame (particles advanced, everything drawn) and of the drawing alone.
+// A software-rendered frame at 1280x720 with 2,000 turned sprites of game size and 50 particle systems:
+// frames per second of the whole frame (particles advanced, everything drawn) and of the drawing alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -41,15 +42,16 @@ void BuildCrowd() {
                        "art/lookbook/seal.svg", "art/lookbook/stone.svg", "art/lookbook/bamboo.svg"};
   const char* layers[] = {"Background", "DiedBody", "Default", "FX"};
   std::mt19937 rng(1);
-  std::uniform_real_distribution<float> x(-8.5f, 8.5f), y(-4.8f, 4.8f), angle(0, 360), size(0.3f, 0.8f);
+  std::uniform_real_distribution<float> x(-8.5f, 8.5f), y(-4.8f, 4.8f), angle(0, 360), size(0.6f, 1.2f);
   for (int i = 0; i < 2000; ++i) {
     GameObject* g = GameObject::Create("Sprite");
     g->transform()->set_position({x(rng), y(rng), 0});
     g->transform()->set_eulerAngles({0, 0, angle(rng)});
-    float s = size(rng);
-    g->transform()->set_localScale({s, s, 1});
     auto* sr = g->AddComponent<SpriteRenderer>();
     sr->sprite = Sprite::Load(art[i % 6]);
+    // Game-sized: the longer side 0.6 to 1.2 units, 43 to 86 pixels at the usual camera size.
+    float s = size(rng) / std::max(sr->sprite->size().x, sr->sprite->size().y);
+    g->transform()->set_localScale({s, s, 1});
     sr->sortingLayerName = layers[i % 4];
     sr->sortingOrder = i % 7;
   }

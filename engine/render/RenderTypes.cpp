@@ -5,8 +5,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/Explodable.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/PolygonSprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffects.h"
@@ -27,6 +29,8 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<Volume>("Volume");
   TypeRegistry::Register<SpriteLibrary>("SpriteLibrary");
   TypeRegistry::Register<SpriteResolver>("SpriteResolver");
+  TypeRegistry::Register<PolygonSprite>("PolygonSprite");
+  TypeRegistry::Register<Explodable>("Explodable");
 
   // Stage callbacks: drop the ones from an earlier call so they are never installed twice.
   static int ids[5] = {0, 0, 0, 0, 0};
