@@ -209,6 +209,37 @@ TEST_F(AnimatorTest, CrossFadeBlendsTheTwoPoses) {
   EXPECT_NEAR(arm->localScale().x, 3.0f, 1e-5f);
 }
 
+// A second layer overrides the first by its weight; its own parameters and states run alongside.
+TEST_F(AnimatorTest, LayersOverrideByWeight) {
+  Animator* a = Figure(R"({"parameters": [{"name": "aim", "type": "bool"}],
+    "layers": [
+      {"name": "Body", "states": [{"name": "Stand", "clip": {"curves": [
+        {"path": "Arm", "type": "Transform", "property": "localPosition.x", "keys": [[0, 2]]},
+        {"path": "Arm", "type": "Transform", "property": "localPosition.y", "keys": [[0, 5]]}]}}]},
+      {"name": "Arms", "weight": 0.5, "states": [
+        {"name": "Rest", "writeDefaults": false},
+        {"name": "Aim", "writeDefaults": false, "clip": {"curves": [
+          {"path": "Arm", "type": "Transform", "property": "localPosition.x", "keys": [[0, 6]]}]}}],
+       "transitions": [{"from": "Rest", "to": "Aim", "conditions": [{"parameter": "aim"}]}]}]})");
+  ASSERT_EQ(a->layerCount(), 2);
+  EXPECT_EQ(a->GetLayerIndex("Arms"), 1);
+  EXPECT_EQ(a->GetLayerName(0), "Body");
+  host.Step(1, kDt);
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 2.0f) << "a resting layer that writes nothing leaves the base pose";
+  a->SetBool("aim", true);
+  host.Step(1, kDt);
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(1).IsName("Aim"));
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("Stand"));
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 4.0f);
+  EXPECT_FLOAT_EQ(arm->localPosition().y, 5.0f);
+  a->SetLayerWeight(1, 1.0f);
+  host.Step(1, kDt);
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 6.0f);
+  a->SetLayerWeight(1, 0.0f);
+  host.Step(1, kDt);
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 2.0f);
+}
+
 TEST_F(AnimatorTest, PlayJumpsAndKeepsARunningState) {
   Animator* a = Figure(kFighter);
   host.Step(10, 0.02f);
