@@ -6,6 +6,7 @@
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
 #include "engine/core/TypeRegistry.h"
+#include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
 
@@ -14,6 +15,8 @@ void RegisterGameTypes() {
   if (done) return;
   done = true;
   TypeRegistry::Register<TimeManager>("TimeManager", TimeManager::kExecutionOrder);
+  TypeRegistry::Register<SaveLoadManager>("SaveLoadManager", SaveLoadManager::kExecutionOrder);
+  SaveLoadManager::InstallDumpSection();
   TypeRegistry::Register<CursorControl>("CursorControl");
   TypeRegistry::Register<ScreenCursorToWorld2D>("ScreenCursorToWorld2D");
   TypeRegistry::Register<DressPartecalManager>("DressPartecalManager");

@@ -1,0 +1,3 @@
+#pragma once
+// Kinds of stored buff; the file keeps the number.
+enum class BuffType { manaMax = 0, manaRegen = 1 };

@@ -1,0 +1,207 @@
+#include "save/SaveLoadManager.h"
+
+#include <algorithm>
+
+#include "common/SaveLink.h"
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "save/AtomicFile.h"
+#include "save/SaveClock.h"
+
+using engine::Debug;
+using OJson = nlohmann::ordered_json;
+
+namespace {
+std::string Join(const std::vector<std::string>& v) {
+  std::string s;
+  for (auto& e : v) s += (s.empty() ? "" : ", ") + e;
+  return s;
+}
+}  // namespace
+
+std::string SaveLoadManager::FilePath() const {
+  // Plain concatenation, never a path join: the folder path carries its own separator.
+  return engine::Platform::persistentDataPath() + fileName;
+}
+
+std::string SaveLoadManager::BackupPath() const { return FilePath() + ".bak"; }
+
+void SaveLoadManager::Start() { Load(); }
+
+void SaveLoadManager::Save() {
+  WriteRecord();
+  CheckAchievement();
+}
+
+void SaveLoadManager::Load() {
+  const std::string path = FilePath();
+  lastPath_ = path;
+
+  // A save that failed left the newer record only in memory. Reading the older file now would
+  // throw that progress away, so write it first; if the disk still refuses, keep the memory.
+  if (unsavedPath_ == path) {
+    if (WriteRecord()) {
+      Debug::LogWarning("之前未能写入的存档已补写：" + path);
+    } else {
+      Debug::LogWarning("存档仍无法写入，保留内存中的记录：" + path);
+      lastLoadSource_ = "memory";
+      CheckAchievement();
+      return;
+    }
+  }
+
+  PlayerData record;
+  std::string error;
+  ReadResult main = ReadRecord(path, record, error);
+  if (main == ReadResult::Ok) {
+    Settle(record);
+    currentData = std::move(record);
+    lastLoadSource_ = "file";
+    CheckAchievement();
+    return;
+  }
+
+  // A file that cannot be read is kept aside for whoever wants to look at it; a new record is
+  // written in its place only once it is out of the way.
+  bool mayWrite = true;
+  if (main == ReadResult::Bad) {
+    Debug::LogError("存档文件无法读取：" + path + "：" + error);
+    mayWrite = MoveAside(path);
+  }
+
+  // The previous good file: after a bad file, and also when the file is missing but a backup is
+  // there (the file was moved aside and the game stopped before it was put back).
+  const std::string bak = BackupPath();
+  std::string bakError;
+  ReadResult backup = ReadRecord(bak, record, bakError);
+  if (backup == ReadResult::Ok) {
+    Debug::LogWarning("已从备份恢复存档：" + bak);
+    Settle(record);
+    currentData = std::move(record);
+    lastLoadSource_ = "backup";
+    if (mayWrite) WriteRecord();  // the file is whole again; the backup stays as it is
+    CheckAchievement();
+    return;
+  }
+  if (backup == ReadResult::Bad) {
+    Debug::LogError("备份存档无法读取：" + bak + "：" + bakError);
+    MoveAside(bak);
+  }
+
+  currentData = PlayerData();
+  lastLoadSource_ = "new";
+  if (mayWrite) Save();
+  else Debug::LogError("损坏的存档无法移开，新存档暂不写入：" + path);
+  CheckAchievement();
+}
+
+void SaveLoadManager::ClearAllData() {
+  currentData = PlayerData();
+  Save();
+  Load();
+}
+
+void SaveLoadManager::CheckAchievement() {
+  for (int i : currentData.finishedAchievement) common::SaveLink::ReportFinished(i);
+  Debug::LogFormat("checkAch{}个", currentData.finishedAchievement.size());
+}
+
+SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path, PlayerData& out,
+                                                        std::string& error) const {
+  std::string text;
+  switch (AtomicFile::Read(path, text, error)) {
+    case AtomicFile::ReadResult::Missing: return ReadResult::Missing;
+    case AtomicFile::ReadResult::Failed: return ReadResult::Bad;
+    case AtomicFile::ReadResult::Ok: break;
+  }
+  OJson j;
+  try {
+    j = OJson::parse(text);
+  } catch (const OJson::exception& e) {
+    error = e.what();
+    return ReadResult::Bad;
+  }
+  if (!j.is_object()) {
+    error = "expected a JSON object, found " + std::string(j.type_name());
+    return ReadResult::Bad;
+  }
+  PlayerData::ReadReport report;
+  out = PlayerData::FromJson(j, report);
+  // An older file simply lacks the newer members; that is expected, so it is noted, not warned.
+  if (!report.missing.empty()) Debug::Log("存档缺少字段，使用默认值：" + path + "：" + Join(report.missing));
+  for (auto& p : report.problems) Debug::LogWarning("存档字段无效，使用默认值：" + path + "：" + p);
+  return ReadResult::Ok;
+}
+
+bool SaveLoadManager::WriteRecord() {
+  const std::string path = FilePath();
+  lastPath_ = path;
+  currentData.saveDataTime = SaveClock::Now();
+  currentData.saveDataTimeDebug = SaveClock::ShortDateTime(currentData.saveDataTime);
+  const std::string text = currentData.ToText();
+  KeepBackup(path);
+  std::string error;
+  if (!AtomicFile::Write(path, text, error)) {
+    Debug::LogError("存档写入失败：" + path + "：" + error);
+    unsavedPath_ = path;
+    return false;
+  }
+  if (unsavedPath_ == path) unsavedPath_.clear();
+  return true;
+}
+
+void SaveLoadManager::KeepBackup(const std::string& path) const {
+  std::string text, error;
+  if (AtomicFile::Read(path, text, error) != AtomicFile::ReadResult::Ok) return;
+  // Only a file that reads as a record may replace the previous good one.
+  OJson j = OJson::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return;
+  if (!AtomicFile::Write(BackupPath(), text, error)) Debug::LogWarning("存档备份失败：" + BackupPath() + "：" + error);
+}
+
+bool SaveLoadManager::MoveAside(const std::string& path) const {
+  const std::string base = path + ".broken-" + SaveClock::FileStamp(SaveClock::Now());
+  std::string aside = base;
+  for (int n = 2; AtomicFile::Exists(aside); ++n) aside = base + "-" + std::to_string(n);
+  std::string error;
+  if (!AtomicFile::Move(path, aside, error)) {
+    Debug::LogError("无法移开损坏的存档：" + path + "：" + error);
+    return false;
+  }
+  Debug::LogWarning("损坏的存档已移至：" + aside);
+  return true;
+}
+
+void SaveLoadManager::Settle(PlayerData& d) {
+  // One more day for every load on a local date other than that of the last write, however many
+  // days lie between (a clock set back counts too).
+  if (SaveClock::LocalDay(d.saveDataTime) != SaveClock::LocalDay(SaveClock::Now())) d.signInDays += 1;
+  auto& list = d.finishedAchievement;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](int i) {
+                              if (common::SaveLink::HasGoal(i)) return false;
+                              Debug::LogWarning("存档中的目标序号 " + std::to_string(i) + " 不在目标表中，已跳过");
+                              return true;
+                            }),
+             list.end());
+}
+
+engine::Json SaveLoadManager::DumpState() {
+  std::string path = lastPath_.empty() ? engine::Platform::persistentDataPath() + "savedata.json" : lastPath_;
+  return engine::Json{{"file", path},
+                      {"backup", path + ".bak"},
+                      {"loadedFrom", lastLoadSource_},
+                      {"unsaved", !unsavedPath_.empty() && unsavedPath_ == path},
+                      {"record", engine::Json::parse(currentData.ToJson().dump(-1, ' ', false, OJson::error_handler_t::replace))}};
+}
+
+void SaveLoadManager::InstallDumpSection() { engine::Application::AddDumpSection("save", &SaveLoadManager::DumpState); }
+
+void SaveLoadManager::Reflect(engine::TypeBuilder<SaveLoadManager>& t) {
+  t.Field("fileName", &SaveLoadManager::fileName)
+      .Method("Save", &SaveLoadManager::Save)
+      .Method("Load", &SaveLoadManager::Load)
+      .Method("ClearAllData", &SaveLoadManager::ClearAllData)
+      .Method("CheckAchievement", &SaveLoadManager::CheckAchievement);
+}
