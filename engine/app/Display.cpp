@@ -8,6 +8,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/feedback/FeedbackTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
@@ -24,6 +25,7 @@ void Application::InitialiseEngineModules(bool headless) {
   // Order matters within a stage: tweens before animators, audio after both.
   RegisterAsyncTypes();
   RegisterTweenTypes();
+  RegisterPhysicsTypes();
   RegisterRenderTypes();
   RegisterAnimTypes();
   RegisterAudioTypes();
