@@ -26,8 +26,9 @@ struct Mixer {
   std::vector<Ref<AudioSource>> sources;   // enabled sources, in the order they were enabled
 };
 Mixer& M() {
-  static Mixer m;
-  return m;
+  // Never destroyed: clips held by other statics release their chunks here as the program exits.
+  static Mixer* m = new Mixer;
+  return *m;
 }
 
 bool OpenMixer() {

@@ -198,14 +198,13 @@ Synth Synth::Breath(float seconds, bool inhale, uint32_t seed) {
 }
 
 Synth Synth::Whoosh(float seconds, uint32_t seed) {
-  Synth s(seconds);
-  s.Noise(NoiseColor::White, 1.0f, seed);
-  Synth up(seconds * 0.5f), down(seconds - seconds * 0.5f);
-  up.Mix(s).BandPass(300, 2500, 2.0f);
-  Synth tail(down.length());
-  tail.Noise(NoiseColor::White, 1.0f, seed + 1).BandPass(2500, 250, 2.0f);
+  // The blade approaches (band rising) and passes (band falling): two halves filtered separately.
+  const float half = seconds * 0.5f;
+  Synth rise(half), fall(seconds - half);
+  rise.Noise(NoiseColor::White, 1.0f, seed).BandPass(300, 2500, 2.0f);
+  fall.Noise(NoiseColor::White, 1.0f, seed + 1).BandPass(2500, 250, 2.0f);
   Synth out(seconds);
-  out.Mix(up).Mix(tail, 1.0f, up.length());
+  out.Mix(rise).Mix(fall, 1.0f, half);
   out.Shape({{0.0f, 0.0f}, {seconds * 0.45f, 1.0f}, {seconds, 0.0f}});
   return std::move(out.Normalize(0.8f));
 }
