@@ -39,10 +39,15 @@ void Graphic::Rebuild() {
   ++rebuildCount_;
   VertexHelper vh;
   SafeCall(this, "OnPopulateMesh", [&] { OnPopulateMesh(vh); });
-  for (auto& comp : gameObject()->components()) {
-    auto* mod = dynamic_cast<IMeshModifier*>(comp.get());
-    if (!mod || !comp->enabled() || comp->IsDestroyPending()) continue;
-    SafeCall(comp.get(), "ModifyMesh", [&] { mod->ModifyMesh(vh); });
+  std::vector<Ref<Component>> modifiers;  // a modifier may add components while it runs
+  for (auto& comp : gameObject()->components())
+    if (dynamic_cast<IMeshModifier*>(comp.get()) && comp->enabled() && !comp->IsDestroyPending())
+      modifiers.emplace_back(comp.get());
+  for (auto& m : modifiers) {
+    Component* comp = m.get();
+    if (!comp || !comp->enabled()) continue;
+    auto* mod = dynamic_cast<IMeshModifier*>(comp);
+    SafeCall(comp, "ModifyMesh", [&] { mod->ModifyMesh(vh); });
   }
   mesh_ = std::move(vh);
 }
