@@ -18,10 +18,11 @@ class AudioMixerGroup {
   /// This group's own linear volume, 0..1.
   float volume() const { return volume_; }
   void set_volume(float v);
-  /// Silences the group and everything routed through it without losing its volume.
-  bool mute = false;
   /// Product of the volumes from this group up to Master (0 when any of them is muted).
   float effectiveVolume() const;
+
+  /// Silences the group and everything routed through it without losing its volume.
+  bool mute = false;
 
  private:
   std::string name_;

@@ -70,6 +70,9 @@ class AudioSource : public Component {
   int channel() const { return channel_; }
 
   static void Reflect(TypeBuilder<AudioSource>& t);
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   // ---- designer fields ----
   bool loop = false;
@@ -81,10 +84,6 @@ class AudioSource : public Component {
   float maxDistance = 500.0f;
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   AudioMixerGroup* outputAudioMixerGroup = nullptr;
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
 
  private:
   friend class AudioSystem;
