@@ -36,7 +36,34 @@ std::string TextObject(const std::string& name, const std::string& text, const s
          extra + "}]}";
 }
 
+/// Reads the text's layout from inside the mesh hook, as a column-setting effect would.
+class ReadLayoutInHook : public BaseMeshEffect {
+ public:
+  void ModifyMesh(VertexHelper& vh) override {
+    const TextGenerator& gen = GetComponent<Text>()->cachedTextGenerator();
+    for (auto& l : gen.lines()) starts.push_back(l.startCharIdx);
+    visible = gen.characterCountVisible();
+    vertices = vh.currentVertCount();
+  }
+  std::vector<int> starts;
+  int visible = -1, vertices = -1;
+};
+
 }  // namespace
+
+TEST_F(UiFixture, TheHookSeesTheLayoutOfTheMeshItIsGiven) {
+  CanvasScene(TextObject("T", "AB\\nCD", ""));
+  auto* t = Find<Text>("Canvas/T");
+  auto* hook = t->gameObject()->AddComponent<ReadLayoutInHook>();
+  host.Step(1);
+  EXPECT_EQ(hook->starts, (std::vector<int>{0, 3}));
+  EXPECT_EQ(hook->visible, 5);
+  EXPECT_EQ(hook->vertices, 20);
+  hook->starts.clear();
+  t->set_text("一\n二\n三");
+  host.Step(1);
+  EXPECT_EQ(hook->starts, (std::vector<int>{0, 2, 4})) << "the new layout, not the last one";
+}
 
 TEST_F(UiFixture, EachVisibleCharacterIsOneQuadAndLinesNameTheirFirstCharacter) {
   struct Case {
