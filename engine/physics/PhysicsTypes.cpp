@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/ConstantForce2D.h"
 #include "engine/physics/EdgeCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PolygonCollider2D.h"
@@ -23,6 +24,7 @@ void RegisterPhysicsTypes() {
   TypeRegistry::Register<BoxCollider2D>("BoxCollider2D");
   TypeRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
   TypeRegistry::Register<EdgeCollider2D>("EdgeCollider2D");
+  TypeRegistry::Register<ConstantForce2D>("ConstantForce2D");
   Engine::AddStageCallback(Stage::Physics, [] { PhysicsWorld::StepActive(Time::fixedDeltaTime); }, 0);
 }
 
