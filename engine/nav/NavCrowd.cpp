@@ -1,0 +1,274 @@
+#include "engine/nav/NavCrowd.h"
+
+#include <recastnavigation/DetourAlloc.h>
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+struct NavCrowd::Mesh {
+  dtNavMesh* nav = nullptr;
+  dtNavMeshQuery* query = nullptr;
+  dtQueryFilter filter;
+  ~Mesh() {
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(nav);
+  }
+};
+
+namespace {
+
+constexpr int kQueryNodes = 4096;
+constexpr float kTargetShift = 1.0f;  // a target moved less than this keeps the agent's path
+constexpr int kCornerLimit = 64;
+
+dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
+  dtCrowdAgentParams a{};
+  a.radius = p.radius;
+  a.height = 2.0f;
+  a.maxAcceleration = p.acceleration;
+  a.maxSpeed = p.speed;
+  a.collisionQueryRange = std::max(p.radius * 12.0f, 1.0f);
+  a.pathOptimizationRange = std::max(p.radius * 30.0f, 5.0f);
+  a.separationWeight = 2.0f;
+  a.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  a.obstacleAvoidanceType = 0;
+  a.queryFilterType = 0;
+  return a;
+}
+
+dtCrowd* MakeCrowd(dtNavMesh* nav, int capacity, float maxAgentRadius) {
+  dtCrowd* c = dtAllocCrowd();
+  if (!c || !c->init(capacity, maxAgentRadius, nav)) {
+    dtFreeCrowd(c);
+    return nullptr;
+  }
+  dtObstacleAvoidanceParams av = *c->getObstacleAvoidanceParams(0);
+  av.velBias = 0.5f;
+  av.adaptiveDivs = 5;
+  av.adaptiveRings = 2;
+  av.adaptiveDepth = 2;
+  c->setObstacleAvoidanceParams(0, &av);
+  c->getEditableFilter(0)->setIncludeFlags(1);
+  c->getEditableFilter(0)->setExcludeFlags(0);
+  return c;
+}
+
+bool NearestRef(const dtNavMeshQuery* q, const dtQueryFilter* f, Vector2 p, float maxDistance, dtPolyRef& ref,
+                float* out) {
+  const float c[3] = {p.x, 0.0f, p.y};
+  for (float e = 0.5f;; e *= 4.0f) {
+    float ext = std::min(e, maxDistance);
+    const float half[3] = {ext, 2.0f, ext};
+    ref = 0;
+    if (dtStatusSucceed(q->findNearestPoly(c, half, f, &ref, out)) && ref) {
+      if (dtVdist2D(c, out) <= maxDistance) return true;
+      ref = 0;
+      return false;
+    }
+    if (ext >= maxDistance) return false;
+  }
+}
+
+bool Pending(unsigned char s) {
+  return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+std::unique_ptr<NavCrowd> NavCrowd::Create(NavMeshData data, int capacity, float maxAgentRadius, std::string& error) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->nav = dtAllocNavMesh();
+  int size = 0;
+  unsigned char* bytes = data.Release(size);
+  if (!mesh->nav || !bytes) {
+    dtFree(bytes);
+    error = "no mesh data";
+    return nullptr;
+  }
+  if (dtStatusFailed(mesh->nav->init(bytes, size, DT_TILE_FREE_DATA))) {
+    dtFree(bytes);  // not taken by the mesh
+    error = "Detour could not read the mesh data";
+    return nullptr;
+  }
+  mesh->query = dtAllocNavMeshQuery();
+  if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->nav, kQueryNodes))) {
+    error = "Detour could not set up path queries";
+    return nullptr;
+  }
+  mesh->filter.setIncludeFlags(1);
+  mesh->filter.setExcludeFlags(0);
+  std::unique_ptr<NavCrowd> crowd(new NavCrowd());
+  crowd->mesh_ = std::move(mesh);
+  crowd->maxAgentRadius_ = maxAgentRadius;
+  crowd->capacity_ = capacity;
+  crowd->crowd_ = MakeCrowd(crowd->mesh_->nav, capacity, maxAgentRadius);
+  if (!crowd->crowd_) {
+    error = "Detour could not make the crowd";
+    return nullptr;
+  }
+  return crowd;
+}
+
+std::unique_ptr<NavCrowd> NavCrowd::Regrown(int capacity) const {
+  std::unique_ptr<NavCrowd> crowd(new NavCrowd());
+  crowd->mesh_ = mesh_;
+  crowd->maxAgentRadius_ = maxAgentRadius_;
+  crowd->capacity_ = capacity;
+  crowd->crowd_ = MakeCrowd(mesh_->nav, capacity, maxAgentRadius_);
+  if (!crowd->crowd_) return nullptr;
+  return crowd;
+}
+
+NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+
+int NavCrowd::polygonCount() const {
+  const dtNavMesh* nav = mesh_->nav;
+  int n = 0;
+  for (int i = 0; i < nav->getMaxTiles(); ++i)
+    if (const dtMeshTile* t = nav->getTile(i); t && t->header) n += t->header->polyCount;
+  return n;
+}
+
+bool NavCrowd::Nearest(Vector2 p, float maxDistance, Vector2& out) const {
+  dtPolyRef ref;
+  float pt[3];
+  if (!NearestRef(mesh_->query, &mesh_->filter, p, maxDistance, ref, pt)) return false;
+  out = {pt[0], pt[2]};
+  return true;
+}
+
+int NavCrowd::AddAgent(Vector2 p, const NavAgentParams& params) {
+  dtPolyRef ref;
+  float pt[3];
+  if (!NearestRef(mesh_->query, &mesh_->filter, p, std::numeric_limits<float>::max(), ref, pt)) return -1;
+  dtCrowdAgentParams ap = ToDetour(params);
+  return crowd_->addAgent(pt, &ap);
+}
+
+void NavCrowd::RemoveAgent(int idx) { crowd_->removeAgent(idx); }
+
+void NavCrowd::SetParams(int idx, const NavAgentParams& params) {
+  dtCrowdAgentParams ap = ToDetour(params);
+  crowd_->updateAgentParameters(idx, &ap);
+}
+
+bool NavCrowd::RequestTarget(int idx, Vector2 target) {
+  dtPolyRef ref;
+  float pt[3];
+  if (!NearestRef(mesh_->query, &mesh_->filter, target, std::numeric_limits<float>::max(), ref, pt)) return false;
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  if (!ag || !ag->active) return false;
+  const unsigned char s = ag->targetState;
+  if (s == DT_CROWDAGENT_TARGET_VALID || Pending(s)) {
+    float shift = dtVdist2D(ag->targetPos, pt);
+    if (shift < 1e-4f) return true;
+    if (shift < kTargetShift) {
+      if (Pending(s)) {  // the planner picks the new end up when it gets to this agent
+        ag->targetRef = ref;
+        dtVcopy(ag->targetPos, pt);
+        return true;
+      }
+      // Slide the path's end along the mesh; a wall in the way needs a new plan instead.
+      if (ag->corridor.moveTargetPosition(pt, mesh_->query, &mesh_->filter) &&
+          dtVdist2D(ag->corridor.getTarget(), pt) < 0.01f) {
+        ag->targetRef = ag->corridor.getLastPoly();
+        dtVcopy(ag->targetPos, ag->corridor.getTarget());
+        return true;
+      }
+    }
+  }
+  return crowd_->requestMoveTarget(idx, ref, pt);
+}
+
+void NavCrowd::ResetTarget(int idx) { crowd_->resetMoveTarget(idx); }
+
+Vector2 NavCrowd::Position(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  return {ag->npos[0], ag->npos[2]};
+}
+
+Vector2 NavCrowd::Velocity(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  return {ag->vel[0], ag->vel[2]};
+}
+
+void NavCrowd::SetVelocity(int idx, Vector2 v) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  ag->vel[0] = v.x;
+  ag->vel[1] = 0;
+  ag->vel[2] = v.y;
+}
+
+void NavCrowd::MoveAlongSurface(int idx, Vector2 p) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  const float np[3] = {p.x, ag->npos[1], p.y};
+  if (ag->corridor.movePosition(np, mesh_->query, &mesh_->filter)) dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
+bool NavCrowd::Teleport(int idx, Vector2 p) {
+  dtPolyRef ref;
+  float pt[3];
+  if (!NearestRef(mesh_->query, &mesh_->filter, p, std::numeric_limits<float>::max(), ref, pt)) return false;
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  const bool hadTarget = ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState);
+  const dtPolyRef targetRef = ag->targetRef;
+  float targetPos[3];
+  dtVcopy(targetPos, ag->targetPos);
+  ag->corridor.reset(ref, pt);
+  ag->boundary.reset();
+  dtVcopy(ag->npos, pt);
+  dtVset(ag->vel, 0, 0, 0);
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  ag->partial = false;
+  ag->topologyOptTime = 0;
+  ag->targetReplanTime = 0;
+  ag->nneis = 0;
+  ag->ncorners = 0;
+  if (hadTarget) crowd_->requestMoveTarget(idx, targetRef, targetPos);
+  else crowd_->resetMoveTarget(idx);
+  return true;
+}
+
+float NavCrowd::RemainingDistance(int idx) const {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  if (Pending(ag->targetState)) return std::numeric_limits<float>::infinity();
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0.0f;
+  float verts[kCornerLimit * 3];
+  unsigned char flags[kCornerLimit];
+  dtPolyRef polys[kCornerLimit];
+  int n = ag->corridor.findCorners(verts, flags, polys, kCornerLimit, mesh_->query, &mesh_->filter);
+  float d = 0;
+  const float* at = ag->npos;
+  for (int i = 0; i < n; ++i) {
+    d += dtVdist2D(at, &verts[i * 3]);
+    at = &verts[i * 3];
+  }
+  if (n == 0 || !(flags[n - 1] & DT_STRAIGHTPATH_END)) d += dtVdist2D(at, ag->targetPos);
+  return d;
+}
+
+bool NavCrowd::HasTarget(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  return ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState);
+}
+
+bool NavCrowd::PathPending(int idx) const { return Pending(crowd_->getAgent(idx)->targetState); }
+
+bool NavCrowd::OnMesh(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  return ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING && mesh_->nav->isValidPolyRef(ag->corridor.getFirstPoly());
+}
+
+void NavCrowd::Update(float dt) { crowd_->update(dt, nullptr); }
+
+}  // namespace engine

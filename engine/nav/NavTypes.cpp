@@ -1,0 +1,21 @@
+#include "engine/nav/NavTypes.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+
+namespace engine {
+
+void RegisterNavTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TypeRegistry::Register<NavMeshSurface>("NavMeshSurface");
+  TypeRegistry::Register<NavMeshAgent>("NavMeshAgent");
+  // After the tweens (order 0), which may have written agents' next positions this frame.
+  Engine::AddStageCallback(Stage::Animate, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, 50);
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+// Agents on the level's surface: walking around walls, scaled time, being dragged by nextPosition.
+#include <algorithm>
+
+#include "NavFixture.h"
+#include "engine/core/Log.h"
+
+namespace nav_test {
+namespace {
+
+using AgentTest = NavTest;
+
+// Distance from p to the box of centre c and size s (0 inside).
+float BoxDistance(Vector2 p, Vector2 c, Vector2 s) {
+  float dx = std::max(std::fabs(p.x - c.x) - s.x * 0.5f, 0.0f);
+  float dy = std::max(std::fabs(p.y - c.y) - s.y * 0.5f, 0.0f);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+TEST_F(AgentTest, AgentWalksAroundAnObstacleToItsGoal) {
+  Surface({0, 0}, {20, 12});
+  const Vector2 wallAt(0, -1.5f), wallSize(1, 9);  // from the bottom edge up to y = 3; the way round is above
+  Wall("wall", wallAt, wallSize);
+  NavMeshAgent* a = Agent("walker", {-6, -3});
+  Frames(1);
+  ASSERT_TRUE(a->isOnNavMesh());
+  ASSERT_TRUE(a->SetDestination(Vector3(6, -3, 0)));
+
+  float highest = -10;
+  int frames = 0;
+  bool clipped = false;
+  while (frames < 60 * 20 && (XY(a) - Vector2(6, -3)).magnitude() > 0.05f) {
+    Frames(1);
+    ++frames;
+    highest = std::max(highest, XY(a).y);
+    if (BoxDistance(XY(a), wallAt, wallSize) < 0.35f) clipped = true;  // the surface keeps 0.5
+  }
+  EXPECT_LT((XY(a) - Vector2(6, -3)).magnitude(), 0.05f) << "reached the goal";
+  EXPECT_GT(highest, 3.3f) << "went over the wall's end";
+  EXPECT_FALSE(clipped) << "kept clear of the wall";
+  EXPECT_GT(frames * kFrame, 12.0f / 3.5f + 0.5f) << "a longer way than the straight line";
+  Frames(60);
+  EXPECT_LT(a->velocity().magnitude(), 0.05f);
+  EXPECT_LT(a->remainingDistance(), 0.05f);
+  EXPECT_EQ(a->transform()->position().z, 0);
+}
+
+TEST_F(AgentTest, DisabledAgentNeitherMovesNorAcceptsADestination) {
+  Surface({0, 0}, {20, 12});
+  NavMeshAgent* a = Agent("sleeper", {-5, 0});
+  Frames(1);
+  a->set_enabled(false);
+  Debug::Capture log;
+  EXPECT_FALSE(a->SetDestination(Vector3(5, 0, 0)));
+  EXPECT_TRUE(log.Contains("NavMeshAgent on 'sleeper': a destination for a disabled agent is ignored", LogLevel::Warning));
+  Seconds(2);
+  EXPECT_EQ(XY(a), Vector2(-5, 0));
+  EXPECT_FALSE(a->isOnNavMesh());
+
+  a->set_enabled(true);
+  EXPECT_TRUE(a->isOnNavMesh());
+  ASSERT_TRUE(a->SetDestination(Vector3(5, 0, 0)));
+  Seconds(1);
+  EXPECT_GT(XY(a).x, -3.0f);
+  // Switched off mid-walk, it stops where it is.
+  a->set_enabled(false);
+  Vector2 at = XY(a);
+  Seconds(1);
+  EXPECT_EQ(XY(a), at);
+}
+
+// Agents walk on scaled time: bullet time slows them, a time scale of 0 stops them.
+TEST_F(AgentTest, AgentsWalkOnScaledTime) {
+  Surface({0, 0}, {40, 12});
+  struct Case {
+    float timeScale, expected;  // distance in 1 s of real time
+  } cases[] = {{1.0f, 2.0f}, {0.33f, 0.66f}, {0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeScale);
+    NavMeshAgent* a = Agent("runner", {-15, 0}, 2.0f);
+    a->set_acceleration(1000);
+    Frames(1);
+    a->SetDestination(Vector3(15, 0, 0));
+    Frames(2);  // the path is planned and the agent up to speed
+    float start = XY(a).x;
+    Time::timeScale = c.timeScale;
+    Frames(1);  // a scale set in a frame applies from the next frame's deltas
+    start = XY(a).x;
+    Seconds(1);
+    Time::timeScale = 1;
+    EXPECT_NEAR(XY(a).x - start, c.expected, 0.05f);
+    DestroyImmediate(a->gameObject());
+  }
+}
+
+// The shove: each frame of a tween writes the agent's next position, dragging it out of a circle
+// around the player; walls stop it.
+TEST_F(AgentTest, NextPositionDragsAgentsOutwardAndWallsStopThem) {
+  Surface({0, 0}, {30, 20});
+  Wall("wall", {0, 4.5f}, {8, 1});  // its lower face at y = 4
+  struct Dragged {
+    NavMeshAgent* agent;
+    Vector2 start, target;
+  };
+  const Vector2 player(0, 0);
+  const float R = 6.0f, push = 0.5f;
+  std::vector<Dragged> all;
+  for (Vector2 at : {Vector2(1, 0), Vector2(-1.5f, 0.5f), Vector2(0, -2), Vector2(0, 2)}) {
+    Dragged d{Agent("enemy", at), at, {}};
+    float dist = (at - player).magnitude();
+    d.target = player + (at - player).normalized() * (R + dist * push);
+    all.push_back(d);
+  }
+  Frames(1);
+  for (auto& d : all) ASSERT_TRUE(d.agent->isOnNavMesh());
+  const int frames = 24;  // 0.4 s
+  for (int f = 1; f <= frames; ++f) {
+    float t = static_cast<float>(f) / frames;
+    float eased = 1 - (1 - t) * (1 - t);  // quadratic ease-out
+    for (auto& d : all) {
+      Vector2 p = d.start + (d.target - d.start) * eased;
+      d.agent->set_nextPosition(Vector3(p.x, p.y, 0));
+      EXPECT_EQ(XY(d.agent), Vector2(d.agent->nextPosition().x, d.agent->nextPosition().y)) << "at once";
+    }
+    Frames(1);
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT((XY(all[i].agent) - all[i].target).magnitude(), 0.05f);
+    EXPECT_GT((XY(all[i].agent) - player).magnitude(), R);
+  }
+  // Dragged up into the wall: held below it, clear by the surface's agent radius.
+  Vector2 held = XY(all[3].agent);
+  EXPECT_NEAR(held.x, 0, 0.05f);
+  EXPECT_LT(held.y, 4.0f - 0.4f);
+  EXPECT_GT(held.y, 4.0f - 0.7f);
+  Seconds(1);
+  for (auto& d : all) EXPECT_LT(d.agent->velocity().magnitude(), 0.05f) << "no destination: they stay";
+}
+
+TEST_F(AgentTest, StoppingDistanceWarpAndMovesByCode) {
+  Surface({0, 0}, {30, 12});
+  Wall("wall", {0, 0}, {1, 12});  // splits the level in two
+  NavMeshAgent* a = Agent("guard", {-10, 0});
+  a->set_stoppingDistance(2);
+  a->set_acceleration(100);  // stops within a few centimetres of where it decides to
+  Frames(1);
+  a->SetDestination(Vector3(-2, 0, 0));
+  Seconds(4);
+  EXPECT_NEAR(XY(a).x, -4, 0.3f) << "stops short of the destination by about its stopping distance";
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->remainingDistance(), 0);
+
+  // Warp goes through walls; nextPosition does not.
+  a->set_nextPosition(Vector3(5, 0, 0));
+  EXPECT_LT(XY(a).x, 0.0f);
+  EXPECT_TRUE(a->Warp(Vector3(5, 1, 0)));
+  EXPECT_NEAR((XY(a) - Vector2(5, 1)).magnitude(), 0, 1e-4f);
+  EXPECT_EQ(a->velocity().magnitude(), 0);
+
+  // Moving the object by code puts the agent there (on the mesh) from the next step.
+  a->transform()->set_position(Vector3(8, -2, 3));
+  Frames(1);
+  EXPECT_NEAR(XY(a).x, 8, 1e-3f);
+  EXPECT_NEAR(XY(a).y, -2, 1e-3f);
+  EXPECT_EQ(a->transform()->position().z, 3);
+  a->SetDestination(Vector3(12, -2, 0));
+  Seconds(3);
+  EXPECT_NEAR(XY(a).x, 10, 0.3f);
+}
+
+TEST_F(AgentTest, AgentsMadeBeforeTheMeshWaitAndTurnWhenAsked) {
+  NavMeshAgent* early = Agent("early", {-5, 0});
+  early->set_updateRotation(true);
+  early->set_angularSpeed(1000);
+  EXPECT_TRUE(early->SetDestination(Vector3(5, 0, 0))) << "kept until it joins";
+  EXPECT_TRUE(early->pathPending());
+  EXPECT_FALSE(early->isOnNavMesh());
+  Surface({0, 0}, {20, 12});  // its first mesh comes at this frame's navigation step
+  Seconds(1);
+  EXPECT_TRUE(early->isOnNavMesh());
+  EXPECT_GT(XY(early).x, -3.5f);
+  // Walking along +x with its up axis leading (2D): a turn of -90 degrees about z.
+  Vector3 up = early->transform()->up();
+  EXPECT_NEAR(up.x, 1, 1e-2f);
+  EXPECT_NEAR(up.y, 0, 1e-2f);
+
+  early->set_updateUpAxis(true);  // 3D convention: forward leads, up toward the camera
+  Seconds(0.5f);
+  Vector3 fwd = early->transform()->forward();
+  EXPECT_NEAR(fwd.x, 1, 2e-2f);
+  EXPECT_NEAR(early->transform()->up().z, -1, 2e-2f);
+}
+
+}  // namespace
+}  // namespace nav_test
