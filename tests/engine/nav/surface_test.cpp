@@ -118,11 +118,12 @@ TEST_F(SurfaceTest, RebuildOnAWorkerThreadWhileAgentsWalkKeepsEveryAgent) {
   bool across = host.StepUntil(
       [&] {
         for (auto* a : agents)
-          if (XY(a).x < 8.0f) return false;
+          if (XY(a).x < 2.0f) return false;  // past the gap (they then jostle round the one goal)
         return true;
       },
       60 * 15, kFrame);
   EXPECT_TRUE(across);
+
 }
 
 TEST_F(SurfaceTest, RequestsDuringABuildAreServedByOneMoreBuild) {
