@@ -294,7 +294,9 @@ TEST_F(SaveTest, EachSaveKeepsThePreviousGoodFileAsTheBackup) {
     SaveLoadManager::currentData.coins = coins;
     slm->Save();
     EXPECT_EQ(FileJson(File())["coins"], coins);
-    if (coins > 10) EXPECT_EQ(FileJson(Backup())["coins"], coins - 10);
+    if (coins > 10) {
+      EXPECT_EQ(FileJson(Backup())["coins"], coins - 10);
+    }
     EXPECT_FALSE(fs::exists(File() + ".tmp"));
   }
   // A file spoiled after it was written is not good enough to become the backup.
@@ -375,7 +377,9 @@ TEST_F(SaveTest, AFileThatDoesNotParseIsMovedAsideAndTheBackupOrANewRecordTakesO
       EXPECT_EQ(SaveLoadManager::lastLoadSource(), withBackup ? "backup" : "new");
       // The file is whole again and holds what was loaded.
       EXPECT_EQ(FileJson(File())["coins"], expected);
-      if (withBackup) EXPECT_EQ(FileJson(Backup())["coins"], 50);
+      if (withBackup) {
+        EXPECT_EQ(FileJson(Backup())["coins"], 50);
+      }
     }
   }
 }
