@@ -46,15 +46,16 @@ class Selectable : public Component,
 
   static void Reflect(TypeBuilder<Selectable>& t);
 
-  Transition transition = Transition::ColorTint;
-  ColorBlock colors;
-  Ref<Graphic> targetGraphic_;
-
  protected:
   /// Applies the tint of the current state (at once or over the fade duration).
   void DoStateTransition(bool instant);
 
+ public:
+  Transition transition = Transition::ColorTint;
+  ColorBlock colors;
+
  private:
+  Ref<Graphic> targetGraphic_;  // designer field "targetGraphic"
   bool interactable_ = true;
   bool pointerInside_ = false;
   bool pointerDown_ = false;
