@@ -1,8 +1,10 @@
 #pragma once
-// Calls from the combat code into the level run, the goal tracker and the settings. Those classes
-// install their side when they are created in a scene and clear it when they go; in a scene without
-// them (the arena, a test) every call below is skipped and the factors read 1.
+// Calls from the combat code into the level run, the goal tracker and the settings, and from the level
+// run into the goal tracker and the online services. Those classes install their side when they are
+// created in a scene and clear it when they go; in a scene without them (the arena, a test) every
+// call below is skipped, the factors read 1 and the counts and clocks 0.
 #include <functional>
+#include <string>
 #include <vector>
 
 class Enemy;
@@ -29,6 +31,28 @@ struct LevelLink {
   static inline std::function<void(int, const std::vector<Enemy*>&)> killEnemyCount;
   static inline std::function<void()> useUlt;
 
+  // ---- the level run's calls into the goal tracker (installed by the tracker) ----
+  /// A new run: the level clock on and the run's counters back to 0 (the tracker's RefreshLevel).
+  static inline std::function<void()> goalRefreshLevel;
+  /// Runs (true) or stops (false) the tracker's level clock, its hasStartedTime.
+  static inline std::function<void(bool)> goalSetStartedTime;
+  /// The running kill streak after a kill (false), or a streak that has just closed (true).
+  static inline std::function<void(int, bool)> killEnemyCountLast;
+  /// Seconds on the tracker's level clock (0 without a tracker).
+  static inline std::function<float()> goalTime;
+  /// The endless level's mission display at the level's start (installed with the goal catalogue).
+  static inline std::function<void()> startLevelMission;
+
+  // ---- online services the level run calls (installed by their managers) ----
+  /// Asks the leaderboard for the player's stored best kill count.
+  static inline std::function<void()> getUserKillsMaxResult;
+  /// Sends an endless run (kills, longest streak) to the leaderboard.
+  static inline std::function<void(int, int)> updateScore;
+  /// Plays the rewarded video whose reward kind is named ("respawn", "coin", ...).
+  static inline std::function<void(const std::string&)> playRewardedVideo;
+  /// Starts the screenshot sharing of the result.
+  static inline std::function<void()> shareScore;
+
   // ---- settings (volumes and screen shake, each 0..1) ----
   static inline std::function<float()> soundAllFactor;
   static inline std::function<float()> soundBGMFactor;
@@ -45,6 +69,15 @@ struct LevelLink {
   static void Bounce() { if (bounce) bounce(); }
   static void KillEnemyCount(int n, const std::vector<Enemy*>& e) { if (killEnemyCount) killEnemyCount(n, e); }
   static void UseUlt() { if (useUlt) useUlt(); }
+  static void GoalRefreshLevel() { if (goalRefreshLevel) goalRefreshLevel(); }
+  static void GoalSetStartedTime(bool b) { if (goalSetStartedTime) goalSetStartedTime(b); }
+  static void KillEnemyCountLast(int chain, bool closed) { if (killEnemyCountLast) killEnemyCountLast(chain, closed); }
+  static float GoalTime() { return goalTime ? goalTime() : 0.0f; }
+  static void StartLevelMission() { if (startLevelMission) startLevelMission(); }
+  static void GetUserKillsMaxResult() { if (getUserKillsMaxResult) getUserKillsMaxResult(); }
+  static void UpdateScore(int kills, int combo) { if (updateScore) updateScore(kills, combo); }
+  static void PlayRewardedVideo(const std::string& reward) { if (playRewardedVideo) playRewardedVideo(reward); }
+  static void ShareScore() { if (shareScore) shareScore(); }
   static float SoundAll() { return soundAllFactor ? soundAllFactor() : 1.0f; }
   static float SoundBGM() { return soundBGMFactor ? soundBGMFactor() : 1.0f; }
   static float SoundBreath() { return soundBreathFactor ? soundBreathFactor() : 1.0f; }
@@ -55,6 +88,9 @@ struct LevelLink {
     enemyDestroy = nullptr; enemyFadeTime = nullptr; setUIHeart = nullptr; levelFail = nullptr;
     enemyStartCount = nullptr; enemyCount = nullptr;
     bounce = nullptr; killEnemyCount = nullptr; useUlt = nullptr;
+    goalRefreshLevel = nullptr; goalSetStartedTime = nullptr; killEnemyCountLast = nullptr; goalTime = nullptr;
+    startLevelMission = nullptr;
+    getUserKillsMaxResult = nullptr; updateScore = nullptr; playRewardedVideo = nullptr; shareScore = nullptr;
     soundAllFactor = soundBGMFactor = soundBreathFactor = soundVFXFactor = sfxActionFactor = nullptr;
   }
 };
