@@ -474,8 +474,8 @@ void CharacterController::Start() {
       trigger_ = c;
       break;
     }
-  const Vector3 p = transform()->position();
-  playerPos = Vector2(p.x, p.y);
+  // playerPos is first recorded by the frame routine; until then the path is two points at the origin,
+  // so a dash released before any plan still has a path.
   bouncePointList = {playerPos, playerPos};
   common::LevelLink::SetUIHeart(health);
 }
