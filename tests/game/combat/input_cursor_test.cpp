@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "combat/CursorControl.h"
+#include "combat/ScreenCursorToWorld2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "harness/TestHost.h"
 
@@ -114,6 +117,32 @@ TEST(CursorInstance, RegistersItselfAndMakesOneWhenNoneIsThere) {
   EXPECT_TRUE(engine::Input::cursorVisible());
   auto* own = GameObject::Create("Cursor")->AddComponent<CursorControl>();
   EXPECT_EQ(CursorControl::Instance(), own);
+}
+
+TEST(CursorFollowsPointer, StaysUnderThePointerInTheGamePlane) {
+  testing_host::TestHost host;
+  engine::WindowOptions o;
+  o.width = 800;
+  o.height = 600;
+  o.headless = true;
+  ASSERT_TRUE(engine::Window::Open(o));
+  host.EmptyScene();
+  GameObject* camera = GameObject::Create("Main Camera");
+  camera->set_tag("MainCamera");
+  camera->transform()->set_position({2, 1, -10});
+  camera->AddComponent<engine::Camera>()->orthographicSize = 5;  // 60 pixels per unit
+  auto* follow = GameObject::Create("Cursor")->AddComponent<ScreenCursorToWorld2D>();
+  struct Case { float px, py, x, y; };
+  for (Case c : {Case{400, 300, 2, 1}, Case{460, 300, 3, 1}, Case{400, 180, 2, 3}, Case{100, 600, -3, -4}}) {
+    host.PointerMove(c.px, c.py);
+    host.Step();
+    const Vector3 p = follow->transform()->position();
+    EXPECT_NEAR(p.x, c.x, 1e-4f) << c.px << "," << c.py;
+    EXPECT_NEAR(p.y, c.y, 1e-4f) << c.px << "," << c.py;
+    EXPECT_EQ(p.z, 0.0f);
+  }
+  EXPECT_EQ(follow->cam.get(), camera->GetComponent<engine::Camera>());
+  engine::Window::Close();
 }
 
 }  // namespace
