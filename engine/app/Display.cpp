@@ -8,6 +8,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/feedback/FeedbackTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderTypes.h"
@@ -26,6 +27,7 @@ void Application::InitialiseEngineModules(bool headless) {
   RegisterAsyncTypes();
   RegisterTweenTypes();
   RegisterPhysicsTypes();
+  RegisterNavTypes();
   RegisterRenderTypes();
   RegisterAnimTypes();
   RegisterAudioTypes();
