@@ -1,10 +1,18 @@
 #include "GameTypes.h"
 
+#include "combat/CombatDump.h"
+#include "combat/CombatSounds.h"
 #include "combat/CursorControl.h"
 #include "combat/DressPartecalManager.h"
+#include "combat/MobieControl.h"
+#include "combat/PCControl.h"
+#include "combat/PlayerAnimControl.h"
 #include "combat/ScreenCursorToWorld2D.h"
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
+#include "enemies/Enemy.h"
+#include "enemies/EnemyControlExtra.h"
+#include "enemies/FindEnemyScript.h"
 #include "engine/core/TypeRegistry.h"
 #include "save/SaveLoadManager.h"
 
@@ -20,6 +28,14 @@ void RegisterGameTypes() {
   TypeRegistry::Register<CursorControl>("CursorControl");
   TypeRegistry::Register<ScreenCursorToWorld2D>("ScreenCursorToWorld2D");
   TypeRegistry::Register<DressPartecalManager>("DressPartecalManager");
+  TypeRegistry::Register<PlayerAnimControl>("PlayerAnimControl");
+  TypeRegistry::Register<MobieControl>("MobieControl");
+  TypeRegistry::Register<PCControl>("PCControl", PCControl::kExecutionOrder);
   // Scene data names these clips by handle, so they exist before any scene is read.
   SwordsmanSounds::Register();
+  TypeRegistry::Register<Enemy>("Enemy");
+  TypeRegistry::Register<EnemyControlExtra>("EnemyControlExtra");
+  TypeRegistry::Register<FindEnemyScript>("FindEnemyScript");
+  CombatSounds::Register();
+  CombatDump::Install();
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The fight's sections of the state dump (`game --dump-state`): the swordsman, the three clocks and
+// every enemy, read live when the dump is written.
+#include "engine/core/TypeRegistry.h"
+
+class CombatDump {
+ public:
+  /// Adds the sections "player", "clocks" and "enemies" to the application's dump. Idempotent.
+  static void Install();
+
+  /// Position, rotation angle about z (degrees), state, hearts, mana, gathered breath, death flag and
+  /// the planned path; null without a controller in the scene.
+  static engine::Json Player();
+  /// The player and enemy scales and times, and the engine's time scale; the game clocks are null
+  /// without a TimeManager.
+  static engine::Json Clocks();
+  /// Every enemy of the scene (inactive ones included) in creation order.
+  static engine::Json Enemies();
+};

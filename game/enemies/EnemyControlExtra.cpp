@@ -1,0 +1,31 @@
+#include "enemies/EnemyControlExtra.h"
+
+#include "common/LevelLink.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/SpriteRenderer.h"
+
+void EnemyControlExtra::OnDie() {
+  for (const auto& s : characterSprites)
+    if (engine::SpriteRenderer* r = s.get()) r->sortingLayerName = "DiedBody";
+  if (auto* agent = GetComponent<engine::NavMeshAgent>()) agent->set_enabled(false);
+  startCount = common::LevelLink::EnemyStartCount();
+  enemyCount = common::LevelLink::EnemyCount();
+  Invoke("ChangeLayer", 0.5f);
+}
+
+void EnemyControlExtra::ChangeLayer() {
+  engine::Transform* t = transform();
+  engine::Vector3 p = t->localPosition();
+  p.z = static_cast<float>(startCount - enemyCount) * -0.1f;
+  t->set_localPosition(p);
+}
+
+void EnemyControlExtra::Reflect(engine::TypeBuilder<EnemyControlExtra>& t) {
+  t.Field("characterSprites", &EnemyControlExtra::characterSprites)
+      .Field("startCount", &EnemyControlExtra::startCount)
+      .Field("enemyCount", &EnemyControlExtra::enemyCount)
+      .Method("OnDie", &EnemyControlExtra::OnDie)
+      .Method("ChangeLayer", &EnemyControlExtra::ChangeLayer);
+}
