@@ -1,5 +1,6 @@
 #include "GameTypes.h"
 
+#include "combat/CharacterController.h"
 #include "combat/CombatDump.h"
 #include "combat/CombatSounds.h"
 #include "combat/CursorControl.h"
@@ -8,6 +9,7 @@
 #include "combat/PCControl.h"
 #include "combat/PlayerAnimControl.h"
 #include "combat/ScreenCursorToWorld2D.h"
+#include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
 #include "enemies/Enemy.h"
@@ -25,6 +27,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TimeManager>("TimeManager", TimeManager::kExecutionOrder);
   TypeRegistry::Register<SaveLoadManager>("SaveLoadManager", SaveLoadManager::kExecutionOrder);
   SaveLoadManager::InstallDumpSection();
+  TypeRegistry::Register<CharacterController>("CharacterController");
+  TypeRegistry::Register<SetPosition>("SetPosition");
   TypeRegistry::Register<CursorControl>("CursorControl");
   TypeRegistry::Register<ScreenCursorToWorld2D>("ScreenCursorToWorld2D");
   TypeRegistry::Register<DressPartecalManager>("DressPartecalManager");
