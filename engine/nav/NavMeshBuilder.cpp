@@ -150,8 +150,9 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshBuildInput& in) {
     if (v.size() >= 9) rcMarkConvexPolyArea(&ctx, v.data(), static_cast<int>(v.size() / 3), -1.0f, 1.0f, RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not keep the agent radius from walls");
-  if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
-  if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
+  // Monotone partitioning: several times faster than watershed on a large flat level, and the
+  // long polygons it makes cost nothing once paths are straightened.
+  if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
   Owned<rcContourSet> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
     return fail("could not trace the contours");

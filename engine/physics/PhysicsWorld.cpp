@@ -696,12 +696,12 @@ PhysicsShape2D PhysicsWorld::WorldShape(const b2Fixture* f) {
   return PhysicsShape2D::Circle(w(b2Vec2(0, 0)), 0);
 }
 
-void PhysicsWorld::QueryAABB(Vector2 lo, Vector2 hi, const std::function<void(b2Fixture*)>& fn) {
+template <class F>
+void PhysicsWorld::Query(Vector2 lo, Vector2 hi, F&& fn) {
   b2AABB box;
   box.lowerBound.Set(lo.x, lo.y);
   box.upperBound.Set(hi.x, hi.y);
-  auto visit = [&](b2Fixture* f) { fn(f); };
-  QueryCallback<decltype(visit)> cb(visit);
+  QueryCallback<std::remove_reference_t<F>> cb(fn);
   world_.QueryAABB(&cb, box);
 }
 
@@ -714,37 +714,87 @@ Collider2D* PhysicsWorld::Accept(const b2Fixture* f, int mask) const {
   return c;
 }
 
+// Hits are gathered with plain pointers (the query runs no game code) and handed out as handles.
+struct PhysicsWorld::RawHit {
+  Collider2D* collider = nullptr;
+  Vector2 point{}, normal{}, centroid{};
+  float distance = 0, fraction = 0;
+};
+
 namespace {
-bool Nearer(const RaycastHit2D& a, const RaycastHit2D& b) {
+using RawHit = PhysicsWorld::RawHit;
+
+bool Nearer(const RawHit& a, const RawHit& b) {
   if (a.distance != b.distance) return a.distance < b.distance;
   return a.collider->GetInstanceID() < b.collider->GetInstanceID();
 }
 
 // One hit per collider: the nearest of its pieces.
-void Keep(std::vector<RaycastHit2D>& hits, const RaycastHit2D& h) {
+void Keep(std::vector<RawHit>& hits, const RawHit& h) {
   for (auto& x : hits)
-    if (x.collider.get() == h.collider.get()) {
+    if (x.collider == h.collider) {
       if (h.distance < x.distance) x = h;
       return;
     }
   hits.push_back(h);
 }
+
+RaycastHit2D ToHit(const RawHit& r) {
+  RaycastHit2D h;
+  h.collider = r.collider;
+  h.point = r.point;
+  h.normal = r.normal;
+  h.centroid = r.centroid;
+  h.distance = r.distance;
+  h.fraction = r.fraction;
+  return h;
+}
+
+std::vector<RaycastHit2D> ToHits(std::vector<RawHit>& raw) {
+  std::sort(raw.begin(), raw.end(), Nearer);
+  std::vector<RaycastHit2D> out;
+  out.reserve(raw.size());
+  for (const RawHit& r : raw) out.push_back(ToHit(r));
+  return out;
+}
+
+class RayCallback : public b2RayCastCallback {
+ public:
+  RayCallback(const PhysicsWorld& w, int mask, bool closest, float distance, std::vector<RawHit>& out)
+      : w_(w), mask_(mask), closest_(closest), distance_(distance), out_(out) {}
+  float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+    Collider2D* c = w_.AcceptForQuery(f, mask_);
+    if (!c) return -1.0f;  // not ours: the ray goes on as if it were not there
+    RawHit h{c, {point.x, point.y}, {normal.x, normal.y}, {point.x, point.y}, fraction * distance_, fraction};
+    if (closest_) {
+      if (!best.collider || h.distance < best.distance) best = h;
+      return fraction;  // only nearer ones from here on
+    }
+    Keep(out_, h);
+    return 1.0f;
+  }
+  RawHit best;
+
+ private:
+  const PhysicsWorld& w_;
+  int mask_;
+  bool closest_;
+  float distance_;
+  std::vector<RawHit>& out_;
+};
 }  // namespace
 
+Collider2D* PhysicsWorld::AcceptForQuery(const b2Fixture* f, int mask) const { return Accept(f, mask); }
+
 void PhysicsWorld::RayHits(Vector2 origin, Vector2 dir, float distance, int mask, bool closest,
-                           std::vector<RaycastHit2D>& out) {
+                           std::vector<RawHit>& out) {
   out.clear();
   // Colliders the ray starts in: distance 0, facing back along the ray.
   const Vector2 eps(1e-4f, 1e-4f);
-  QueryAABB(origin - eps, origin + eps, [&](b2Fixture* f) {
+  const b2Vec2 o(origin.x, origin.y);
+  Query(origin - eps, origin + eps, [&](b2Fixture* f) {
     Collider2D* c = Accept(f, mask);
-    if (!c || !f->TestPoint(b2Vec2(origin.x, origin.y))) return;
-    RaycastHit2D h;
-    h.collider = c;
-    h.point = origin;
-    h.normal = -dir;
-    h.centroid = origin;
-    Keep(out, h);
+    if (c && f->TestPoint(o)) Keep(out, RawHit{c, origin, -dir, origin, 0, 0});
   });
   if (closest && !out.empty()) {
     std::sort(out.begin(), out.end(), Nearer);
@@ -752,97 +802,50 @@ void PhysicsWorld::RayHits(Vector2 origin, Vector2 dir, float distance, int mask
     return;
   }
   if (distance <= 1e-6f) return;  // Box2D refuses a ray without length
-
-  class Callback : public b2RayCastCallback {
-   public:
-    Callback(PhysicsWorld& w, int mask, bool closest, float distance, Vector2 dir, std::vector<RaycastHit2D>& out)
-        : w_(w), mask_(mask), closest_(closest), distance_(distance), dir_(dir), out_(out) {}
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-      Collider2D* c = w_.Accept(f, mask_);
-      if (!c) return -1.0f;
-      RaycastHit2D h;
-      h.collider = c;
-      h.point = {point.x, point.y};
-      h.normal = {normal.x, normal.y};
-      h.fraction = fraction;
-      h.distance = fraction * distance_;
-      h.centroid = h.point;
-      if (closest_) {
-        if (!best_ || h.distance < best_.distance) best_ = h;
-        return fraction;
-      }
-      Keep(out_, h);
-      return 1.0f;
-    }
-    RaycastHit2D best_;
-
-   private:
-    PhysicsWorld& w_;
-    int mask_;
-    bool closest_;
-    float distance_;
-    Vector2 dir_;
-    std::vector<RaycastHit2D>& out_;
-  };
-  Callback cb(*this, mask, closest, distance, dir, out);
+  RayCallback cb(*this, mask, closest, distance, out);
   Vector2 end = origin + dir * distance;
-  world_.RayCast(&cb, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
-  if (closest) {
-    if (cb.best_) out.push_back(cb.best_);
-    return;
-  }
-  std::sort(out.begin(), out.end(), Nearer);
+  world_.RayCast(&cb, o, b2Vec2(end.x, end.y));
+  if (closest && cb.best.collider) out.push_back(cb.best);
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 dir, float distance, int mask) {
-  std::vector<RaycastHit2D> hits;
+  std::vector<RawHit> hits;
   RayHits(origin, dir, distance, mask, true, hits);
-  return hits.empty() ? RaycastHit2D{} : hits.front();
+  return hits.empty() ? RaycastHit2D{} : ToHit(hits.front());
 }
 
 std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vector2 origin, Vector2 dir, float distance, int mask) {
-  std::vector<RaycastHit2D> hits;
+  std::vector<RawHit> hits;
   RayHits(origin, dir, distance, mask, false, hits);
-  return hits;
+  return ToHits(hits);
 }
 
 std::vector<RaycastHit2D> PhysicsWorld::CircleCastAll(Vector2 origin, float radius, Vector2 dir, float distance,
                                                       int mask) {
-  std::vector<RaycastHit2D> hits;
+  std::vector<RawHit> hits;
   Vector2 end = origin + dir * distance;
   Vector2 lo(std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius);
   Vector2 hi(std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius);
-  QueryAABB(lo, hi, [&](b2Fixture* f) {
+  Query(lo, hi, [&](b2Fixture* f) {
     Collider2D* c = Accept(f, mask);
     if (!c) return;
     PhysicsShape2D s = WorldShape(f);
-    RaycastHit2D h;
-    h.collider = c;
     if (s.Distance(origin) <= radius) {
-      h.point = s.ClosestPoint(origin);
-      h.normal = -dir;
-      h.centroid = origin;
-      Keep(hits, h);
+      Keep(hits, RawHit{c, s.ClosestPoint(origin), -dir, origin, 0, 0});
       return;
     }
     float t;
     Vector2 n, p;
     if (!s.Sweep(origin, dir, radius, distance, t, n, p)) return;
-    h.point = p;
-    h.normal = n;
-    h.distance = t;
-    h.fraction = distance > 0 ? t / distance : 0.0f;
-    h.centroid = origin + dir * t;
-    Keep(hits, h);
+    Keep(hits, RawHit{c, p, n, origin + dir * t, t, distance > 0 ? t / distance : 0.0f});
   });
-  std::sort(hits.begin(), hits.end(), Nearer);
-  return hits;
+  return ToHits(hits);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 p, float radius, int mask) {
   std::vector<std::pair<float, Collider2D*>> found;
   Vector2 r(radius, radius);
-  QueryAABB(p - r, p + r, [&](b2Fixture* f) {
+  Query(p - r, p + r, [&](b2Fixture* f) {
     Collider2D* c = Accept(f, mask);
     if (!c) return;
     float d = WorldShape(f).Distance(p);
@@ -858,6 +861,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 p, float radius,
     return a.first != b.first ? a.first < b.first : a.second->GetInstanceID() < b.second->GetInstanceID();
   });
   std::vector<Collider2D*> out;
+  out.reserve(found.size());
   for (auto& x : found) out.push_back(x.second);
   return out;
 }
@@ -865,7 +869,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 p, float radius,
 Collider2D* PhysicsWorld::OverlapPoint(Vector2 p, int mask) {
   Collider2D* best = nullptr;
   const Vector2 eps(1e-4f, 1e-4f);
-  QueryAABB(p - eps, p + eps, [&](b2Fixture* f) {
+  Query(p - eps, p + eps, [&](b2Fixture* f) {
     Collider2D* c = Accept(f, mask);
     if (c && f->TestPoint(b2Vec2(p.x, p.y)) && (!best || c->GetInstanceID() < best->GetInstanceID())) best = c;
   });

@@ -101,6 +101,9 @@ class PhysicsWorld {
 
   /// The fixture's piece in world space.
   static PhysicsShape2D WorldShape(const b2Fixture* f);
+  /// The collider behind `f` if a query with `mask` may report it.
+  Collider2D* AcceptForQuery(const b2Fixture* f, int mask) const;
+  struct RawHit;
   b2World& world() { return world_; }
   bool empty() const { return colliders_.empty() && bodies_.empty(); }
 
@@ -116,9 +119,10 @@ class PhysicsWorld {
   void UpdateTriggers();
   bool Eligible(const Collider2D* a, const Collider2D* b) const;
   void Deliver(Collider2D* self, Collider2D* other, TriggerEvent e);
-  void QueryAABB(Vector2 lo, Vector2 hi, const std::function<void(b2Fixture*)>& fn);
+  template <class F>
+  void Query(Vector2 lo, Vector2 hi, F&& fn);
   Collider2D* Accept(const b2Fixture* f, int mask) const;
-  void RayHits(Vector2 origin, Vector2 dir, float distance, int mask, bool closest, std::vector<RaycastHit2D>& out);
+  void RayHits(Vector2 origin, Vector2 dir, float distance, int mask, bool closest, std::vector<RawHit>& out);
 
   struct Pair {
     Ref<Collider2D> a, b;
