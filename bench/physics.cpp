@@ -53,13 +53,18 @@ Level& Build() {
   for (int i = 0; i < 200; ++i) {
     switch (i % 4) {
       case 0:
-      case 1: place("box", kWall)->AddComponent<BoxCollider2D>()->set_size({len(rng), len(rng)}); break;
-      case 2: place("pillar", kWall)->AddComponent<CircleCollider2D>()->set_radius(len(rng) * 0.5f); break;
+      case 1:
+        place("box", kWall)->AddComponent<BoxCollider2D>()->set_size({len(rng), len(rng)});
+        break;
+      case 2:
+        place("pillar", kWall)->AddComponent<CircleCollider2D>()->set_radius(len(rng) * 0.5f);
+        break;
       case 3:
         if (i % 8 == 3) {
           float a = len(rng) + 1.0f;
-          place("corner", kWall)->AddComponent<PolygonCollider2D>()->set_points(
-              {{0, 0}, {a, 0}, {a, a}, {a - 0.5f, a}, {a - 0.5f, 0.5f}, {0, 0.5f}});
+          place("corner", kWall)
+              ->AddComponent<PolygonCollider2D>()
+              ->set_points({{0, 0}, {a, 0}, {a, a}, {a - 0.5f, a}, {a - 0.5f, 0.5f}, {0, 0.5f}});
         } else {
           float a = len(rng);
           place("fence", kWall)->AddComponent<EdgeCollider2D>()->set_points({{-a, 0}, {0, 0.3f}, {a, 0}});
@@ -95,8 +100,8 @@ void BM_Raycast1000(benchmark::State& state) {
   }
   state.counters["walls"] = level.walls;
   state.counters["hitShare"] = hits / 1000.0;
-  state.counters["perCast_us"] =
-      benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["perCast_us"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Raycast1000)->Unit(benchmark::kMicrosecond);
 

@@ -234,8 +234,10 @@ bool NavCrowd::Teleport(int idx, Vector2 p) {
   ag->targetReplanTime = 0;
   ag->nneis = 0;
   ag->ncorners = 0;
-  if (hadTarget) crowd_->requestMoveTarget(idx, targetRef, targetPos);
-  else crowd_->resetMoveTarget(idx);
+  if (hadTarget)
+    crowd_->requestMoveTarget(idx, targetRef, targetPos);
+  else
+    crowd_->resetMoveTarget(idx);
   return true;
 }
 
@@ -266,7 +268,8 @@ bool NavCrowd::PathPending(int idx) const { return Pending(crowd_->getAgent(idx)
 
 bool NavCrowd::OnMesh(int idx) const {
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
-  return ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING && mesh_->nav->isValidPolyRef(ag->corridor.getFirstPoly());
+  return ag->active && ag->state == DT_CROWDAGENT_STATE_WALKING &&
+         mesh_->nav->isValidPolyRef(ag->corridor.getFirstPoly());
 }
 
 void NavCrowd::Update(float dt) { crowd_->update(dt, nullptr); }

@@ -141,8 +141,10 @@ void NavMeshAgent::set_isStopped(bool stopped) {
   isStopped_ = stopped;
   NavMeshSurface* s = surface_.get();
   if (!s || index_ < 0) return;
-  if (stopped) s->crowd_->ResetTarget(index_);
-  else if (hasDestination_ && !arrived_) s->crowd_->RequestTarget(index_, {destination_.x, destination_.y});
+  if (stopped)
+    s->crowd_->ResetTarget(index_);
+  else if (hasDestination_ && !arrived_)
+    s->crowd_->RequestTarget(index_, {destination_.x, destination_.y});
 }
 
 void NavMeshAgent::ResetPath() {
@@ -229,7 +231,8 @@ void NavMeshAgent::BeforeStep() {
   if (t->worldVersion() == writtenVersion_) return;
   Vector3 p = t->position();
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-    Debug::LogError(fmt::format("{}: its object was moved to ({}, {}), not a number; the agent stays", Describe(), p.x, p.y));
+    Debug::LogError(
+        fmt::format("{}: its object was moved to ({}, {}), not a number; the agent stays", Describe(), p.x, p.y));
     WriteTransform(surface_->crowd_->Position(index_));
     return;
   }

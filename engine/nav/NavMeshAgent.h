@@ -105,7 +105,7 @@ class NavMeshAgent : public Component {
   bool updateUpAxis_ = true;
   Vector3 destination_{};
   bool hasDestination_ = false;
-  bool arrived_ = false;   // stopped within stoppingDistance
+  bool arrived_ = false;  // stopped within stoppingDistance
   bool isStopped_ = false;
   Ref<NavMeshSurface> surface_;  // the surface whose crowd it is on
   int index_ = -1;               // its slot in that crowd

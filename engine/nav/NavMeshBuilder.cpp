@@ -101,7 +101,8 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshBuildInput& in) {
   Vector2 size = in.boundsMax - in.boundsMin;
   if (!(size.x > 0 && size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y))
     return fail("the bounds have no area");
-  if (!(in.agentRadius >= 0) || !std::isfinite(in.agentRadius)) return fail("the agent radius is not a number of at least 0");
+  if (!(in.agentRadius >= 0) || !std::isfinite(in.agentRadius))
+    return fail("the agent radius is not a number of at least 0");
   float cs = (in.cellSize > 0 && std::isfinite(in.cellSize)) ? in.cellSize : 0.1f;
   while (static_cast<long>(std::ceil(size.x / cs)) * static_cast<long>(std::ceil(size.y / cs)) > kMaxCells) cs *= 1.5f;
   out.cellSize = cs;
@@ -147,12 +148,14 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshBuildInput& in) {
   for (const PhysicsShape2D& s : in.obstacles) {
     if (!s.IsFinite()) continue;
     std::vector<float> v = Outline(s, cs * 0.75f);
-    if (v.size() >= 9) rcMarkConvexPolyArea(&ctx, v.data(), static_cast<int>(v.size() / 3), -1.0f, 1.0f, RC_NULL_AREA, *chf);
+    if (v.size() >= 9)
+      rcMarkConvexPolyArea(&ctx, v.data(), static_cast<int>(v.size() / 3), -1.0f, 1.0f, RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not keep the agent radius from walls");
   // Monotone partitioning: several times faster than watershed on a large flat level, and the
   // long polygons it makes cost nothing once paths are straightened.
-  if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
+  if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    return fail("could not build regions");
   Owned<rcContourSet> cset(rcAllocContourSet());
   if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
     return fail("could not trace the contours");

@@ -28,7 +28,10 @@ class NavMeshData {
  public:
   NavMeshData() = default;
   NavMeshData(unsigned char* bytes, int size) : bytes_(bytes), size_(size) {}
-  NavMeshData(NavMeshData&& o) noexcept : bytes_(o.bytes_), size_(o.size_) { o.bytes_ = nullptr; o.size_ = 0; }
+  NavMeshData(NavMeshData&& o) noexcept : bytes_(o.bytes_), size_(o.size_) {
+    o.bytes_ = nullptr;
+    o.size_ = 0;
+  }
   NavMeshData& operator=(NavMeshData&& o) noexcept;
   NavMeshData(const NavMeshData&) = delete;
   NavMeshData& operator=(const NavMeshData&) = delete;
@@ -46,9 +49,9 @@ class NavMeshData {
 struct NavMeshBuildResult {
   NavMeshData data;
   bool ok = false;
-  std::string error;     // why no mesh came out
+  std::string error;  // why no mesh came out
   int polygonCount = 0;
-  float cellSize = 0;    // as used (coarsened for very large levels)
+  float cellSize = 0;  // as used (coarsened for very large levels)
   float milliseconds = 0;
   std::thread::id thread;
 };

@@ -61,12 +61,12 @@ class NavMeshSurface : public Component {
   static void Reflect(TypeBuilder<NavMeshSurface>& t);
 
   // ---- designer fields (take effect at the next build) ----
-  Vector2 center{};            // centre of the level's bounds, world units
-  Vector2 size{};              // width and height of the bounds; zero: the walls' own bounds
-  int layerMask = 1 << 8;      // the wall layer
-  float agentRadius = 0.5f;    // clearance kept from walls and the bounds' edges
-  float cellSize = 0.1f;       // resolution of the carving, world units
-  bool buildOnEnable = true;   // build the first mesh by itself
+  Vector2 center{};           // centre of the level's bounds, world units
+  Vector2 size{};             // width and height of the bounds; zero: the walls' own bounds
+  int layerMask = 1 << 8;     // the wall layer
+  float agentRadius = 0.5f;   // clearance kept from walls and the bounds' edges
+  float cellSize = 0.1f;      // resolution of the carving, world units
+  bool buildOnEnable = true;  // build the first mesh by itself
 
  protected:
   void OnEnable() override;

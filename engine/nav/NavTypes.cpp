@@ -15,7 +15,8 @@ void RegisterNavTypes() {
   TypeRegistry::Register<NavMeshSurface>("NavMeshSurface");
   TypeRegistry::Register<NavMeshAgent>("NavMeshAgent");
   // After the tweens (order 0), which may have written agents' next positions this frame.
-  Engine::AddStageCallback(Stage::Animate, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, 50);
+  Engine::AddStageCallback(
+      Stage::Animate, [] { NavMeshAgent::UpdateAll(Time::deltaTime); }, 50);
 }
 
 }  // namespace engine

@@ -69,8 +69,8 @@ bool TryMerge(const Piece& a, const Piece& b, const ConvexDecomposition::Outline
     for (size_t k = 0; k < nb; ++k) {
       if (b[k] != q || b[(k + 1) % nb] != p) continue;
       Piece merged;
-      for (size_t s = 0; s < na; ++s) merged.push_back(a[(i + 1 + s) % na]);   // q ... p
-      for (size_t s = 2; s < nb; ++s) merged.push_back(b[(k + s) % nb]);       // after p, before q
+      for (size_t s = 0; s < na; ++s) merged.push_back(a[(i + 1 + s) % na]);  // q ... p
+      for (size_t s = 2; s < nb; ++s) merged.push_back(b[(k + s) % nb]);      // after p, before q
       merged = WithoutStraightCorners(merged, v);
       if (merged.size() < 3 || static_cast<int>(merged.size()) > maxCorners || !IsConvex(merged, v)) return false;
       out = std::move(merged);
@@ -195,8 +195,8 @@ bool ConvexDecomposition::Decompose(const Outline& outline, int maxCorners, std:
       return false;
     }
   }
-  if (ring.size() == 3 && Turn(v[static_cast<size_t>(ring[0])], v[static_cast<size_t>(ring[1])],
-                               v[static_cast<size_t>(ring[2])]) > 0)
+  if (ring.size() == 3 &&
+      Turn(v[static_cast<size_t>(ring[0])], v[static_cast<size_t>(ring[1])], v[static_cast<size_t>(ring[2])]) > 0)
     parts.push_back(ring);
 
   // Merge neighbours while the union stays convex and small enough.

@@ -29,7 +29,8 @@ bool FiniteV(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 // Shared argument checks; a refusal is logged with the query's name and arguments.
 bool CheckPoint(const char* query, Vector2 p) {
   if (FiniteV(p)) return true;
-  Debug::LogError(fmt::format("Physics2D.{}: the position ({}, {}) is not a number; nothing is reported", query, p.x, p.y));
+  Debug::LogError(
+      fmt::format("Physics2D.{}: the position ({}, {}) is not a number; nothing is reported", query, p.x, p.y));
   return false;
 }
 
@@ -52,7 +53,8 @@ bool CheckCast(const char* query, Vector2 origin, Vector2& dir, float& distance)
 
 bool CheckRadius(const char* query, float radius) {
   if (std::isfinite(radius) && radius >= 0.0f) return true;
-  Debug::LogError(fmt::format("Physics2D.{}: the radius {} must be a number of at least 0; nothing is reported", query, radius));
+  Debug::LogError(
+      fmt::format("Physics2D.{}: the radius {} must be a number of at least 0; nothing is reported", query, radius));
   return false;
 }
 

@@ -123,8 +123,10 @@ void PhysicsShape2D::Bounds(Vector2& lo, Vector2& hi) const {
 
 bool PhysicsShape2D::Contains(Vector2 p) const {
   switch (kind) {
-    case Kind::Circle: return (p - center).sqrMagnitude() <= radius * radius;
-    case Kind::Segment: return (ClosestOnSegment(p, vertices[0], vertices[1]) - p).sqrMagnitude() <= 1e-12f;
+    case Kind::Circle:
+      return (p - center).sqrMagnitude() <= radius * radius;
+    case Kind::Segment:
+      return (ClosestOnSegment(p, vertices[0], vertices[1]) - p).sqrMagnitude() <= 1e-12f;
     case Kind::Polygon:
       for (int i = 0; i < count; ++i) {
         Vector2 a = vertices[static_cast<size_t>(i)];
@@ -144,13 +146,15 @@ Vector2 PhysicsShape2D::ClosestPoint(Vector2 p) const {
       if (len <= radius) return p;
       return center + m * (radius / len);
     }
-    case Kind::Segment: return ClosestOnSegment(p, vertices[0], vertices[1]);
+    case Kind::Segment:
+      return ClosestOnSegment(p, vertices[0], vertices[1]);
     case Kind::Polygon: {
       if (Contains(p)) return p;
       Vector2 best = vertices[0];
       float bestD = std::numeric_limits<float>::infinity();
       for (int i = 0; i < count; ++i) {
-        Vector2 c = ClosestOnSegment(p, vertices[static_cast<size_t>(i)], vertices[static_cast<size_t>((i + 1) % count)]);
+        Vector2 c =
+            ClosestOnSegment(p, vertices[static_cast<size_t>(i)], vertices[static_cast<size_t>((i + 1) % count)]);
         float d = (c - p).sqrMagnitude();
         if (d < bestD) {
           bestD = d;
@@ -213,7 +217,8 @@ PhysicsShape2D PhysicsShape2D::Mapped(float m00, float m01, float m10, float m11
     return s;
   }
   for (int i = 0; i < count; ++i) s.vertices[static_cast<size_t>(i)] = map(vertices[static_cast<size_t>(i)]);
-  if (kind == Kind::Polygon && m00 * m11 - m01 * m10 < 0.0f) std::reverse(s.vertices.begin(), s.vertices.begin() + count);
+  if (kind == Kind::Polygon && m00 * m11 - m01 * m10 < 0.0f)
+    std::reverse(s.vertices.begin(), s.vertices.begin() + count);
   return s;
 }
 

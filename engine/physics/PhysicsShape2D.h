@@ -39,8 +39,8 @@ struct PhysicsShape2D {
   PhysicsShape2D Mapped(float m00, float m01, float m10, float m11, float tx, float ty) const;
 
   Kind kind = Kind::Circle;
-  Vector2 center{};  // circle
-  float radius = 0;  // circle
+  Vector2 center{};                              // circle
+  float radius = 0;                              // circle
   std::array<Vector2, kMaxVertices> vertices{};  // polygon corners (CCW) or the segment's two ends
   int count = 0;
 };

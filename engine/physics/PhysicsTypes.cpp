@@ -25,7 +25,8 @@ void RegisterPhysicsTypes() {
   TypeRegistry::Register<PolygonCollider2D>("PolygonCollider2D");
   TypeRegistry::Register<EdgeCollider2D>("EdgeCollider2D");
   TypeRegistry::Register<ConstantForce2D>("ConstantForce2D");
-  Engine::AddStageCallback(Stage::Physics, [] { PhysicsWorld::StepActive(Time::fixedDeltaTime); }, 0);
+  Engine::AddStageCallback(
+      Stage::Physics, [] { PhysicsWorld::StepActive(Time::fixedDeltaTime); }, 0);
 }
 
 }  // namespace engine

@@ -70,15 +70,16 @@ bool SameAffine(const Affine2& a, const Affine2& b) {
   return true;
 }
 
-bool IsStaticSide(const ColliderSim& s) {
-  return !s.rigidbody || s.rigidbody->bodyType() == RigidbodyType2D::Static;
-}
+bool IsStaticSide(const ColliderSim& s) { return !s.rigidbody || s.rigidbody->bodyType() == RigidbodyType2D::Static; }
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
   }
   return b2_staticBody;
 }
@@ -159,8 +160,10 @@ void PhysicsWorld::StepActive(float dt) {
   // Empty worlds of scenes that are gone (or not running) are dropped here, outside any of them.
   Scene* active = Scene::ActivePtr();
   for (auto it = Worlds().begin(); it != Worlds().end();) {
-    if (it->first != active && it->second->empty() && it->second->stepping_ == 0) it = Worlds().erase(it);
-    else ++it;
+    if (it->first != active && it->second->empty() && it->second->stepping_ == 0)
+      it = Worlds().erase(it);
+    else
+      ++it;
   }
   if (PhysicsWorld* w = Active()) w->Step(dt);
 }
@@ -183,8 +186,10 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
   sim->slot = bodies_.size();
   Pose pose = PoseOf(rb->transform());
   if (!pose.ok) {
-    Debug::LogError(fmt::format("Rigidbody2D on '{}': its position or rotation is not a number; the body waits "
-                                "at the origin until it gets a real one", NameOf(rb)));
+    Debug::LogError(
+        fmt::format("Rigidbody2D on '{}': its position or rotation is not a number; the body waits "
+                    "at the origin until it gets a real one",
+                    NameOf(rb)));
     sim->badPose = true;
     pose.p = {0, 0};
     pose.angle = 0;
@@ -265,8 +270,10 @@ bool PhysicsWorld::SyncBody(Rigidbody2D* rb) {
   Pose pose = PoseOf(rb->transform());
   if (!pose.ok) {
     if (!sim.badPose)
-      Debug::LogError(fmt::format("Rigidbody2D on '{}': its position or rotation is not a number; the body stays "
-                                  "where it was", NameOf(rb)));
+      Debug::LogError(
+          fmt::format("Rigidbody2D on '{}': its position or rotation is not a number; the body stays "
+                      "where it was",
+                      NameOf(rb)));
     sim.badPose = true;
     sim.version = v;
     return false;
@@ -317,7 +324,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* c, bool deliverExits) {
     if (Collider2D* other = o.get()) Deliver(other, self.get(), TriggerEvent::Exit);
     GameObject* g = self ? self->gameObject() : nullptr;
     bool alone = self && (!self->enabled() || self->IsDestroyPending());
-    if (alone && o && g && !g->IsDestroyPending() && g->activeInHierarchy()) Deliver(self.get(), o.get(), TriggerEvent::Exit);
+    if (alone && o && g && !g->IsDestroyPending() && g->activeInHierarchy())
+      Deliver(self.get(), o.get(), TriggerEvent::Exit);
   }
 }
 
@@ -336,8 +344,10 @@ void PhysicsWorld::Attach(Collider2D* c) {
     sim.version = c->transform()->worldVersion();
     if (!pose.ok) {
       if (!sim.badPose)
-        Debug::LogError(fmt::format("{}: its position or rotation is not a number; it stays out of the simulation "
-                                    "until it gets a real one", c->Describe()));
+        Debug::LogError(
+            fmt::format("{}: its position or rotation is not a number; it stays out of the simulation "
+                        "until it gets a real one",
+                        c->Describe()));
       sim.badPose = true;
       return;
     }
@@ -444,7 +454,8 @@ void PhysicsWorld::BuildFixtures(Collider2D* c) {
   }
   if (!sim.shapeError) {
     if (sim.fixtures.empty())
-      Debug::LogError(fmt::format("{}: its shape is too small to simulate at this scale; it has no shape", c->Describe()));
+      Debug::LogError(
+          fmt::format("{}: its shape is too small to simulate at this scale; it has no shape", c->Describe()));
     else if (dropped > 0)
       Debug::LogWarning(fmt::format("{}: {} piece(s) too thin to simulate were left out", c->Describe(), dropped));
   }
@@ -488,8 +499,8 @@ void PhysicsWorld::SyncCollider(Collider2D* c) {
     Pose pose = PoseOf(t);
     if (!pose.ok) {
       if (!sim.badPose)
-        Debug::LogError(fmt::format("{}: its position or rotation is not a number; it stays where it was",
-                                    c->Describe()));
+        Debug::LogError(
+            fmt::format("{}: its position or rotation is not a number; it stays where it was", c->Describe()));
       sim.badPose = true;
       return;
     }
@@ -620,7 +631,8 @@ void PhysicsWorld::UpdateTriggers() {
     TriggerEvent kind;
   };
   std::vector<Event> events;
-  for (auto& [key, pair] : found) events.push_back({key, pair, pairs_.count(key) ? TriggerEvent::Stay : TriggerEvent::Enter});
+  for (auto& [key, pair] : found)
+    events.push_back({key, pair, pairs_.count(key) ? TriggerEvent::Stay : TriggerEvent::Enter});
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (found.count(it->first)) {
       ++it;
@@ -661,9 +673,15 @@ void PhysicsWorld::Deliver(Collider2D* self, Collider2D* other, TriggerEvent e) 
     Collider2D* o = otherRef.get();
     if (!o) return;
     switch (e) {
-      case TriggerEvent::Enter: Component::SafeCall(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(o); }); break;
-      case TriggerEvent::Stay: Component::SafeCall(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(o); }); break;
-      case TriggerEvent::Exit: Component::SafeCall(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(o); }); break;
+      case TriggerEvent::Enter:
+        Component::SafeCall(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(o); });
+        break;
+      case TriggerEvent::Stay:
+        Component::SafeCall(comp, "OnTriggerStay2D", [&] { comp->OnTriggerStay2D(o); });
+        break;
+      case TriggerEvent::Exit:
+        Component::SafeCall(comp, "OnTriggerExit2D", [&] { comp->OnTriggerExit2D(o); });
+        break;
     }
   }
 }
@@ -691,7 +709,8 @@ PhysicsShape2D PhysicsWorld::WorldShape(const b2Fixture* f) {
       auto* s = static_cast<const b2EdgeShape*>(f->GetShape());
       return PhysicsShape2D::Segment(w(s->m_vertex1), w(s->m_vertex2));
     }
-    default: break;
+    default:
+      break;
   }
   return PhysicsShape2D::Circle(w(b2Vec2(0, 0)), 0);
 }

@@ -30,17 +30,17 @@ using Affine2 = std::array<float, 6>;
 
 struct ColliderSim {
   PhysicsWorld* world = nullptr;
-  size_t slot = 0;                    // index in the world's collider list
+  size_t slot = 0;  // index in the world's collider list
   b2Body* body = nullptr;
-  bool ownsBody = false;              // a static body of the collider's own object
-  Rigidbody2D* rigidbody = nullptr;   // the body's owner when not own
+  bool ownsBody = false;             // a static body of the collider's own object
+  Rigidbody2D* rigidbody = nullptr;  // the body's owner when not own
   std::vector<b2Fixture*> fixtures;
   Affine2 affine{};
-  uint64_t version = 0;               // transform version the pieces were placed for
+  uint64_t version = 0;  // transform version the pieces were placed for
   int layer = -1;
-  bool badPose = false;               // a non-finite position of its own body was reported
-  bool badPlacement = false;          // a non-finite collider-to-body placement was reported
-  bool shapeError = false;            // the shape values were refused (reported once per change)
+  bool badPose = false;       // a non-finite position of its own body was reported
+  bool badPlacement = false;  // a non-finite collider-to-body placement was reported
+  bool shapeError = false;    // the shape values were refused (reported once per change)
 };
 
 struct BodySim {
@@ -48,11 +48,11 @@ struct BodySim {
   size_t slot = 0;
   b2Body* body = nullptr;
   std::vector<Collider2D*> colliders;
-  uint64_t version = 0;               // transform version the body was placed for
+  uint64_t version = 0;  // transform version the body was placed for
   bool badPose = false;
   bool moveRequested = false, turnRequested = false;
   Vector2 moveTarget{};
-  float turnTarget = 0;               // radians
+  float turnTarget = 0;  // radians
   b2Vec2 savedVelocity{0, 0};
   float savedAngularVelocity = 0;
   b2Vec2 writtenPosition{0, 0};

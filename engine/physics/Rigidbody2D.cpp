@@ -12,10 +12,14 @@ namespace engine {
 void FieldCodec<RigidbodyType2D>::Read(const Json& j, RigidbodyType2D& v, ReadContext& c) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
-    if (s == "Dynamic") v = RigidbodyType2D::Dynamic;
-    else if (s == "Kinematic") v = RigidbodyType2D::Kinematic;
-    else if (s == "Static") v = RigidbodyType2D::Static;
-    else c.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", got \"" + s + "\"");
+    if (s == "Dynamic")
+      v = RigidbodyType2D::Dynamic;
+    else if (s == "Kinematic")
+      v = RigidbodyType2D::Kinematic;
+    else if (s == "Static")
+      v = RigidbodyType2D::Static;
+    else
+      c.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", got \"" + s + "\"");
     return;
   }
   if (j.is_number_integer()) {
@@ -29,9 +33,12 @@ void FieldCodec<RigidbodyType2D>::Read(const Json& j, RigidbodyType2D& v, ReadCo
 
 Json FieldCodec<RigidbodyType2D>::Write(const RigidbodyType2D& v, const WriteContext&) {
   switch (v) {
-    case RigidbodyType2D::Dynamic: return "Dynamic";
-    case RigidbodyType2D::Kinematic: return "Kinematic";
-    case RigidbodyType2D::Static: return "Static";
+    case RigidbodyType2D::Dynamic:
+      return "Dynamic";
+    case RigidbodyType2D::Kinematic:
+      return "Kinematic";
+    case RigidbodyType2D::Static:
+      return "Static";
   }
   return "Dynamic";
 }
@@ -188,36 +195,42 @@ void Rigidbody2D::MoveRotation(float degrees) {
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
   if (!Finite(force, "force")) return;
   if (!sim_) {
-    Debug::LogWarning(fmt::format("{}: a force on a body that is not simulated (disabled or inactive) is lost",
-                                  Describe()));
+    Debug::LogWarning(
+        fmt::format("{}: a force on a body that is not simulated (disabled or inactive) is lost", Describe()));
     return;
   }
   b2Vec2 f(force.x, force.y);
-  if (mode == ForceMode2D::Impulse) sim_->body->ApplyLinearImpulseToCenter(f, true);
-  else sim_->body->ApplyForceToCenter(f, true);
+  if (mode == ForceMode2D::Impulse)
+    sim_->body->ApplyLinearImpulseToCenter(f, true);
+  else
+    sim_->body->ApplyForceToCenter(f, true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 point, ForceMode2D mode) {
   if (!Finite(force, "force") || !Finite(point, "force position")) return;
   if (!sim_) {
-    Debug::LogWarning(fmt::format("{}: a force on a body that is not simulated (disabled or inactive) is lost",
-                                  Describe()));
+    Debug::LogWarning(
+        fmt::format("{}: a force on a body that is not simulated (disabled or inactive) is lost", Describe()));
     return;
   }
   b2Vec2 f(force.x, force.y), p(point.x, point.y);
-  if (mode == ForceMode2D::Impulse) sim_->body->ApplyLinearImpulse(f, p, true);
-  else sim_->body->ApplyForce(f, p, true);
+  if (mode == ForceMode2D::Impulse)
+    sim_->body->ApplyLinearImpulse(f, p, true);
+  else
+    sim_->body->ApplyForce(f, p, true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   if (!Finite(torque, "torque")) return;
   if (!sim_) {
-    Debug::LogWarning(fmt::format("{}: a torque on a body that is not simulated (disabled or inactive) is lost",
-                                  Describe()));
+    Debug::LogWarning(
+        fmt::format("{}: a torque on a body that is not simulated (disabled or inactive) is lost", Describe()));
     return;
   }
-  if (mode == ForceMode2D::Impulse) sim_->body->ApplyAngularImpulse(torque, true);
-  else sim_->body->ApplyTorque(torque, true);
+  if (mode == ForceMode2D::Impulse)
+    sim_->body->ApplyAngularImpulse(torque, true);
+  else
+    sim_->body->ApplyTorque(torque, true);
 }
 
 bool Rigidbody2D::IsSleeping() const { return sim_ ? !sim_->body->IsAwake() : true; }

@@ -102,8 +102,8 @@ class Rigidbody2D : public Component {
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;
   bool freezeRotation_ = false;
-  Vector2 velocity_{};          // kept while not simulated, applied when the body is made
-  float angularVelocity_ = 0;   // degrees per second, same
+  Vector2 velocity_{};         // kept while not simulated, applied when the body is made
+  float angularVelocity_ = 0;  // degrees per second, same
   std::unique_ptr<BodySim> sim_;
 };
 

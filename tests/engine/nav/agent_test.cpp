@@ -51,7 +51,8 @@ TEST_F(AgentTest, DisabledAgentNeitherMovesNorAcceptsADestination) {
   a->set_enabled(false);
   Debug::Capture log;
   EXPECT_FALSE(a->SetDestination(Vector3(5, 0, 0)));
-  EXPECT_TRUE(log.Contains("NavMeshAgent on 'sleeper': a destination for a disabled agent is ignored", LogLevel::Warning));
+  EXPECT_TRUE(
+      log.Contains("NavMeshAgent on 'sleeper': a destination for a disabled agent is ignored", LogLevel::Warning));
   Seconds(2);
   EXPECT_EQ(XY(a), Vector2(-5, 0));
   EXPECT_FALSE(a->isOnNavMesh());

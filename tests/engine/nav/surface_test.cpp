@@ -22,15 +22,14 @@ TEST_F(SurfaceTest, MeshCoversTheGroundAndKeepsClearOfWalls) {
 
   struct Case {
     Vector2 p;
-    bool onMesh;       // the point itself is walkable
-    Vector2 nearest;   // else the nearest walkable point, roughly
+    bool onMesh;      // the point itself is walkable
+    Vector2 nearest;  // else the nearest walkable point, roughly
   } cases[] = {
-      {{-4, 4}, true, {}},
-      {{6, 0}, true, {}},               // triggers are not walls
-      {{-6, 0}, true, {}},              // nor are other layers
-      {{0, 1}, false, {0, 2.5f}},       // inside the block: out past its face by the radius
-      {{2.2f, 0}, false, {2.5f, 0}},    // within the radius of the face
-      {{9.8f, 0}, false, {9.5f, 0}},    // within the radius of the bounds' edge
+      {{-4, 4}, true, {}},           {{6, 0}, true, {}},  // triggers are not walls
+      {{-6, 0}, true, {}},                                // nor are other layers
+      {{0, 1}, false, {0, 2.5f}},                         // inside the block: out past its face by the radius
+      {{2.2f, 0}, false, {2.5f, 0}},                      // within the radius of the face
+      {{9.8f, 0}, false, {9.5f, 0}},                      // within the radius of the bounds' edge
       {{0, 5.8f}, false, {0, 5.5f}},
   };
   for (const Case& c : cases) {
@@ -53,7 +52,8 @@ TEST_F(SurfaceTest, BoundsDefaultToTheWallsAndABuildWithoutGroundSaysWhy) {
   {
     Debug::Capture log;
     EXPECT_FALSE(s->BuildNavMesh());
-    EXPECT_TRUE(log.Contains("NavMeshSurface on 'Level': no navigation mesh: the bounds have no area", LogLevel::Error));
+    EXPECT_TRUE(
+        log.Contains("NavMeshSurface on 'Level': no navigation mesh: the bounds have no area", LogLevel::Error));
   }
   // Four walls enclose a room; the mesh lies inside them.
   Wall("north", {0, 5.5f}, {12, 1});
@@ -75,7 +75,8 @@ TEST_F(SurfaceTest, RebuildOnAWorkerThreadWhileAgentsWalkKeepsEveryAgent) {
   Wall("lower", {0, -3.5f}, {1, 5});  // y -6..-1
   GameObject* breakable = Wall("breakable", {0, 0}, {1, 2});
   std::vector<NavMeshAgent*> agents;
-  for (int i = 0; i < 8; ++i) agents.push_back(Agent("enemy" + std::to_string(i), {-12.0f + (i % 4) * 1.5f, -3.0f + (i / 4) * 6.0f}));
+  for (int i = 0; i < 8; ++i)
+    agents.push_back(Agent("enemy" + std::to_string(i), {-12.0f + (i % 4) * 1.5f, -3.0f + (i / 4) * 6.0f}));
   Frames(1);
   ASSERT_EQ(s->navMeshVersion(), 1);
   ASSERT_EQ(s->agentCount(), 8);
@@ -123,7 +124,6 @@ TEST_F(SurfaceTest, RebuildOnAWorkerThreadWhileAgentsWalkKeepsEveryAgent) {
       },
       60 * 15, kFrame);
   EXPECT_TRUE(across);
-
 }
 
 TEST_F(SurfaceTest, RequestsDuringABuildAreServedByOneMoreBuild) {

@@ -80,19 +80,40 @@ TEST_F(BadInputTest, CastsWithoutADirectionOrWithNaNsFindNothingAndSaySo) {
     std::function<bool()> query;  // true when something was reported
     const char* error;
   } cases[] = {
-      {"ray, zero direction", [] { return bool(Physics2D::Raycast({0, 0}, {0, 0}, 5, kEnemyMask)); },
+      {"ray, zero direction",
+       [] {
+         return bool(Physics2D::Raycast({0, 0}, {0, 0}, 5, kEnemyMask));
+       },
        "Physics2D.Raycast: the direction (0, 0) from (0, 0) has no length"},
-      {"circle cast, zero direction", [] { return !Physics2D::CircleCastAll({1, 0}, 1, {0, 0}, 0, kEnemyMask).empty(); },
+      {"circle cast, zero direction",
+       [] {
+         return !Physics2D::CircleCastAll({1, 0}, 1, {0, 0}, 0, kEnemyMask).empty();
+       },
        "Physics2D.CircleCastAll: the direction (0, 0) from (1, 0) has no length"},
-      {"ray from NaN", [] { return bool(Physics2D::Raycast({kNaN, 0}, {1, 0}, 5, kEnemyMask)); },
+      {"ray from NaN",
+       [] {
+         return bool(Physics2D::Raycast({kNaN, 0}, {1, 0}, 5, kEnemyMask));
+       },
        "Physics2D.Raycast: the position (nan, 0) is not a number"},
-      {"ray with NaN direction", [] { return bool(Physics2D::Raycast({0, 0}, {kNaN, 1}, 5, kEnemyMask)); },
+      {"ray with NaN direction",
+       [] {
+         return bool(Physics2D::Raycast({0, 0}, {kNaN, 1}, 5, kEnemyMask));
+       },
        "has no length"},
-      {"ray with NaN distance", [] { return bool(Physics2D::Raycast({0, 0}, {1, 0}, kNaN, kEnemyMask)); },
+      {"ray with NaN distance",
+       [] {
+         return bool(Physics2D::Raycast({0, 0}, {1, 0}, kNaN, kEnemyMask));
+       },
        "the distance from (0, 0) is not a number"},
       {"circle cast with negative radius",
-       [] { return !Physics2D::CircleCastAll({0, 0}, -1, {1, 0}, 5, kEnemyMask).empty(); }, "the radius -1"},
-      {"overlap at NaN", [] { return !Physics2D::OverlapCircleAll({0, kNaN}, 1, kEnemyMask).empty(); },
+       [] {
+         return !Physics2D::CircleCastAll({0, 0}, -1, {1, 0}, 5, kEnemyMask).empty();
+       },
+       "the radius -1"},
+      {"overlap at NaN",
+       [] {
+         return !Physics2D::OverlapCircleAll({0, kNaN}, 1, kEnemyMask).empty();
+       },
        "Physics2D.OverlapCircleAll: the position (0, nan)"},
   };
   for (const Case& c : cases) {

@@ -73,8 +73,10 @@ TEST_F(BodiesTest, DynamicBodiesStopAtWallsUnlessTheirLayersIgnoreEachOther) {
     rb->set_velocity({5, 0});
     Steps(60);
     float x = rb->transform()->position().x;
-    if (ignore) EXPECT_GT(x, 5.0f);
-    else EXPECT_NEAR(x, 2.0f, 0.02f);
+    if (ignore)
+      EXPECT_GT(x, 5.0f);
+    else
+      EXPECT_NEAR(x, 2.0f, 0.02f);
     DestroyImmediate(rb->gameObject());
   }
 }

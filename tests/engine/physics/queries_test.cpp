@@ -28,7 +28,13 @@ TEST_F(QueriesTest, RayHitsTheNearestWallWithItsPointNormalAndDistance) {
   } cases[] = {
       {"box face", {0, 0}, {1, 0}, 10, "box", {4, 0}, {-1, 0}, 4},
       {"box from above", {5, 9}, {0, -1}, 20, "box", {5, 2}, {0, 1}, 7},
-      {"diamond corner face", {-3, 3.5f}, {1, 1}, 20, "diamond", {-0.75f, 5.75f}, {-std::sqrt(0.5f), -std::sqrt(0.5f)},
+      {"diamond corner face",
+       {-3, 3.5f},
+       {1, 1},
+       20,
+       "diamond",
+       {-0.75f, 5.75f},
+       {-std::sqrt(0.5f), -std::sqrt(0.5f)},
        std::sqrt(2.0f) * 2.25f},
       {"pillar", {-6, 5}, {0, -1}, 10, "pillar", {-6, 1.5f}, {0, 1}, 3.5f},
       {"fence from below", {1, -9}, {0, 1}, 10, "fence", {1, -5}, {0, -1}, 4},
@@ -161,7 +167,7 @@ TEST_F(QueriesTest, CircleCastTouchesWallFacesAndCorners) {
     float distance;
     Vector2 normal, point;
   } cases[] = {
-      {{-5, 0}, {1, 0}, 3.5f, {-1, 0}, {-1, 0}},                       // face
+      {{-5, 0}, {1, 0}, 3.5f, {-1, 0}, {-1, 0}},                                                    // face
       {{-5, -5}, {1, 1}, std::sqrt(32.0f) - 0.5f, {-std::sqrt(0.5f), -std::sqrt(0.5f)}, {-1, -1}},  // corner
   };
   for (const Case& c : cases) {
@@ -208,9 +214,9 @@ TEST_F(QueriesTest, ClosestPointIsOnTheColliderOrThePointItselfInside) {
       {turned, {13, 0}, {10 + std::sqrt(2.0f), 0}},
       {ring, {0, 5}, {0, 8}},
       {ring, {1, 10}, {1, 10}},
-      {l, {-9.5f, 3}, {-9.5f, 2}},    // in the notch, nearer the lower arm
-      {l, {-8.5f, 3.9f}, {-8, 3.9f}}, // in the notch, nearer the upper arm
-      {l, {-7, 3}, {-7, 3}},          // inside the upper arm
+      {l, {-9.5f, 3}, {-9.5f, 2}},     // in the notch, nearer the lower arm
+      {l, {-8.5f, 3.9f}, {-8, 3.9f}},  // in the notch, nearer the upper arm
+      {l, {-7, 3}, {-7, 3}},           // inside the upper arm
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.c->gameObject()->name);

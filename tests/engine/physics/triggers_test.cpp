@@ -153,11 +153,21 @@ TEST_F(TriggersTest, ContactsEndWithAnExitWhenAColliderIsDisabledDeactivatedOrDe
     const std::string self = target->gameObject()->name;
     const std::string other = c.onZone ? "body" : "zone";
     switch (c.way) {
-      case Way::DisableCollider: target->set_enabled(false); break;
-      case Way::DeactivateObject: target->gameObject()->SetActive(false); break;
-      case Way::DestroyObject: Destroy(target->gameObject()); break;
-      case Way::DestroyCollider: Destroy(target); break;
-      case Way::DestroyImmediate: DestroyImmediate(target->gameObject()); break;
+      case Way::DisableCollider:
+        target->set_enabled(false);
+        break;
+      case Way::DeactivateObject:
+        target->gameObject()->SetActive(false);
+        break;
+      case Way::DestroyObject:
+        Destroy(target->gameObject());
+        break;
+      case Way::DestroyCollider:
+        Destroy(target);
+        break;
+      case Way::DestroyImmediate:
+        DestroyImmediate(target->gameObject());
+        break;
     }
     if (c.afterFrameOnly) {
       EXPECT_TRUE(events.empty()) << "nothing before the frame's end";
