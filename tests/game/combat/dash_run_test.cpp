@@ -217,6 +217,20 @@ TEST_F(DashTest, PathWithoutTwoPointsIsAbandonedAtNoCost) {
   EXPECT_NEAR(PlayerXY().x, 0.0f, 1e-6f);
 }
 
+TEST_F(DashTest, ADashThatCannotPlanGivesUpWithoutFreezingAnything) {
+  player->arrow = nullptr;  // the real plan refuses on its last segment
+  player->mana = 80;
+  ReleaseWith(1.0f, {1, 0}, 30.0f);
+  EXPECT_TRUE(host.log().Contains("Player 预制体需要arrow引用 ", LogLevel::Error));
+  EXPECT_EQ(player->state, CharacterState::Idle);
+  EXPECT_EQ(player->previewMana, 80.0f);
+  EXPECT_EQ(tm->enemyTimeScale, 1.0f);
+  EXPECT_EQ(Time::timeScale, 1.0f);
+  EXPECT_TRUE(trigger->enabled());
+  host.Step(5);
+  EXPECT_NEAR(PlayerXY().x, 0.0f, 1e-6f);
+}
+
 TEST_F(DashTest, LastCornerLogsWhenACutShortPathReachesIt) {
   // Wedged real plan: the walk stops at its first contact, so the path ends short of its budget
   // and the dash runs onto its last corner with distance left.
