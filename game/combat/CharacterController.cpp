@@ -78,13 +78,20 @@ Task StrikeAfter(Ref<Enemy> enemy, long milliseconds) {
 /// Mana given back after a dash, by the number of distinct enemies struck. Five strikes refund nothing.
 float RefundFor(int distinctEnemies) {
   switch (distinctEnemies) {
-    case 0: return 0.0f;
-    case 1: return 5.0f;
-    case 2: return 15.0f;
-    case 3: return 30.0f;
-    case 4: return 50.0f;
-    case 5: return 0.0f;
-    default: return 100.0f;
+    case 0:
+      return 0.0f;
+    case 1:
+      return 5.0f;
+    case 2:
+      return 15.0f;
+    case 3:
+      return 30.0f;
+    case 4:
+      return 50.0f;
+    case 5:
+      return 0.0f;
+    default:
+      return 100.0f;
   }
 }
 
@@ -353,7 +360,8 @@ Task CharacterController::HandleOut() {
     // 12.
     std::vector<Enemy*> distinct;
     for (const Ref<Enemy>& e : enemyMarked)
-      if (Enemy* p = e.get(); p && std::find(distinct.begin(), distinct.end(), p) == distinct.end()) distinct.push_back(p);
+      if (Enemy* p = e.get(); p && std::find(distinct.begin(), distinct.end(), p) == distinct.end())
+        distinct.push_back(p);
     const int distinctEnemyMarkedCnt = static_cast<int>(distinct.size());
 
     // 13.

@@ -137,8 +137,8 @@ class DashArena : public ::testing::Test {
 
   /// Runs frames until the dash is over (Idle or Tired).
   bool FinishDash(int maxFrames = 2000) {
-    return host.StepUntil([&] { return player->state == CharacterState::Idle || player->state == CharacterState::Tired; },
-                          maxFrames);
+    return host.StepUntil(
+        [&] { return player->state == CharacterState::Idle || player->state == CharacterState::Tired; }, maxFrames);
   }
 
   engine::Vector2 PlayerXY() const {

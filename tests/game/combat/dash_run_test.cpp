@@ -137,8 +137,7 @@ TEST_F(DashTest, FullDashThroughThreeEnemiesStrikesEachAfterItsCrossingDelay) {
   AwaitStrikes();
   // The strikes were scheduled just before the wait of (outTime - last mark), on real time; each
   // lands its crossing delay after that moment (within the frame that notices it).
-  const float scheduled =
-      reports.unscaledAtKillReport - (player->outTime - player->enemyMarkedTime.back());
+  const float scheduled = reports.unscaledAtKillReport - (player->outTime - player->enemyMarkedTime.back());
   const float frame = 1.0f / 60.0f;
   for (size_t i = 0; i < 3; ++i) {
     auto* e = static_cast<StrikeDummy*>(player->enemyMarked[i].get());
