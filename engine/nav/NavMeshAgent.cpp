@@ -223,13 +223,25 @@ void NavMeshAgent::WriteTransform(Vector2 p) {
   Vector3 now = t->position();
   if (now.x != p.x || now.y != p.y) t->set_position(Vector3(p.x, p.y, now.z));
   writtenVersion_ = t->worldVersion();
+  writtenPosition_ = p;
 }
 
 void NavMeshAgent::BeforeStep() {
-  // Moved by code since the agent last wrote its object: it goes where the object went.
+  // Moved by code since the agent last wrote its object: it goes where the object went. Turning
+  // the object, or moving it only in depth, is not a move.
   Transform* t = transform();
   if (t->worldVersion() == writtenVersion_) return;
   Vector3 p = t->position();
+  if (std::fabs(p.x - writtenPosition_.x) <= 1e-5f && std::fabs(p.y - writtenPosition_.y) <= 1e-5f) {
+    writtenVersion_ = t->worldVersion();
+    return;
+  }
+  // Turned or scaled in place (a walker that faces its target every frame): it keeps walking.
+  const Vector2 at = surface_->crowd_->Position(index_);
+  if (std::fabs(p.x - at.x) <= 1e-5f && std::fabs(p.y - at.y) <= 1e-5f) {
+    writtenVersion_ = t->worldVersion();
+    return;
+  }
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
     Debug::LogError(
         fmt::format("{}: its object was moved to ({}, {}), not a number; the agent stays", Describe(), p.x, p.y));
@@ -251,6 +263,7 @@ void NavMeshAgent::AfterStep(float dt) {
   Vector2 p = crowd.Position(index_);
   Vector3 now = t->position();
   if (now.x != p.x || now.y != p.y) t->set_position(Vector3(p.x, p.y, now.z));
+  writtenPosition_ = p;
   Vector2 v = crowd.Velocity(index_);
   if (updateRotation_ && v.magnitude() > 0.05f) {
     Vector3 dir(v.x, v.y, 0);
