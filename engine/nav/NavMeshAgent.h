@@ -2,7 +2,8 @@
 // A walker on the scene's navigation surface, one of the surface's shared crowd: it plans a path
 // to its destination, steers around walls and other agents, and writes x and y of its object
 // (z is kept). It walks on the engine's scaled time, so bullet time slows it and a time scale of 0
-// stops it. Moving the object's transform by code puts the agent there (on the mesh).
+// stops it. Moving the object's transform by code puts the agent there (on the mesh); turning it,
+// or moving it only in z, leaves the agent walking.
 //
 // An agent made before its surface has a mesh waits off the crowd; a destination given meanwhile
 // is taken up when it joins. A disabled agent leaves the crowd: it neither moves nor accepts a
@@ -110,6 +111,7 @@ class NavMeshAgent : public Component {
   Ref<NavMeshSurface> surface_;  // the surface whose crowd it is on
   int index_ = -1;               // its slot in that crowd
   uint64_t writtenVersion_ = 0;  // transform version after its last write
+  Vector2 writtenPosition_{};    // and the x, y it wrote
 };
 
 }  // namespace engine
