@@ -169,6 +169,24 @@ TEST_F(AgentTest, StoppingDistanceWarpAndMovesByCode) {
   EXPECT_NEAR(XY(a).x, 10, 0.3f);
 }
 
+// Enemies turn themselves toward the player every frame and settle in depth when they die:
+// neither is a move, so the walk goes on at full speed.
+TEST_F(AgentTest, TurningOrDepthChangesByCodeDoNotInterruptTheWalk) {
+  Surface({0, 0}, {40, 12});
+  NavMeshAgent* a = Agent("turner", {-15, 0}, 2.0f);
+  Frames(1);
+  a->SetDestination(Vector3(15, 0, 0));
+  Seconds(1);  // up to speed (a restart would cost it that again)
+  float start = XY(a).x;
+  for (int f = 0; f < 60; ++f) {
+    a->transform()->set_eulerAngles(Vector3(0, 0, static_cast<float>(f * 7)));
+    a->transform()->set_localPosition(Vector3(XY(a).x, XY(a).y, -0.1f * f));
+    Frames(1);
+  }
+  EXPECT_NEAR(XY(a).x - start, 2.0f, 0.05f);
+  EXPECT_NEAR(a->transform()->position().z, -5.9f, 1e-4f);
+}
+
 TEST_F(AgentTest, AgentsMadeBeforeTheMeshWaitAndTurnWhenAsked) {
   NavMeshAgent* early = Agent("early", {-5, 0});
   early->set_updateRotation(true);
