@@ -1,10 +1,17 @@
 // The game executable: window or headless runs of the game's scenes.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "GameTypes.h"
 #include "engine/app/Application.h"
+#include "util/AutoPlay.h"
+#include "level/GoalImport.h"
 
 int main(int argc, char** argv) {
+  // Authoring tool: the goal table into the catalogue asset; no window, no scene.
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--import-goals") return RunGoalImport(std::vector<std::string>(argv + i + 1, argv + argc));
   engine::RunOptions opt;
   std::string error;
   if (!engine::Application::ParseOptions(argc, argv, opt, error)) {
@@ -21,5 +28,6 @@ int main(int argc, char** argv) {
   }
   engine::Application::InitialiseEngineModules(opt.headless);
   RegisterGameTypes();
+  if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
   return engine::Application::Run(opt);
 }

@@ -12,13 +12,13 @@
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
-#include "enemies/CiEnemy.h"
-#include "enemies/DunEnemy.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyControlExtra.h"
 #include "enemies/FindEnemyScript.h"
-#include "enemies/GongEnemy.h"
 #include "engine/core/TypeRegistry.h"
+#include "level/GoalDump.h"
+#include "level/LevelGoalManager.h"
+#include "level/MissionItem.h"
 #include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
@@ -41,12 +41,11 @@ void RegisterGameTypes() {
   // Scene data names these clips by handle, so they exist before any scene is read.
   SwordsmanSounds::Register();
   TypeRegistry::Register<Enemy>("Enemy");
-  // The kinds after their base: they take its fields and methods.
-  TypeRegistry::Register<GongEnemy>("GongEnemy");
-  TypeRegistry::Register<DunEnemy>("DunEnemy");
-  TypeRegistry::Register<CiEnemy>("CiEnemy");
   TypeRegistry::Register<EnemyControlExtra>("EnemyControlExtra");
   TypeRegistry::Register<FindEnemyScript>("FindEnemyScript");
   CombatSounds::Register();
   CombatDump::Install();
+  TypeRegistry::Register<LevelGoalManager>("LevelGoalManager");
+  TypeRegistry::Register<MissionItem>("MissionItem");
+  GoalDump::Install();
 }

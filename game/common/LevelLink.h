@@ -4,10 +4,16 @@
 // created in a scene and clear it when they go; in a scene without them (the arena, a test) every
 // call below is skipped, the factors read 1 and the counts and clocks 0.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Enemy;
+class MissionItem;
+namespace engine {
+class Template;
+class Transform;
+}  // namespace engine
 
 namespace common {
 
@@ -19,6 +25,8 @@ struct LevelLink {
   static inline std::function<float()> enemyFadeTime;
   /// Shows this many hearts in the level's HUD.
   static inline std::function<void(int)> setUIHeart;
+  /// Animates the HUD's hearts from this count on away over `timer` seconds (a hit's loss).
+  static inline std::function<void(int, float)> animUIHeartLoss;
   /// The player died and the death sequence has played out.
   static inline std::function<void()> levelFail;
   /// Enemies the level counted at its start.
@@ -43,6 +51,23 @@ struct LevelLink {
   /// The endless level's mission display at the level's start (installed with the goal catalogue).
   static inline std::function<void()> startLevelMission;
 
+  // ---- the level run as the goal tracker sees it (installed by the level run) ----
+  /// Whether the level is the endless one. Unset in a scene without a level run, which is how the
+  /// goal tracker tells that there is none.
+  static inline std::function<bool()> isEndless;
+  /// Adds a closed streak's length to the level run's killDouble.
+  static inline std::function<void(int)> addKillDouble;
+  /// Adds a completed goal's reward to the level run's killMission.
+  static inline std::function<void(int)> addKillMission;
+  /// The level run's missionIndex (the goal on the endless mission display): read and set.
+  static inline std::function<int()> missionIndex;
+  static inline std::function<void(int)> setMissionIndex;
+  /// The level run's endlessLevelMission: the mission items of the endless HUD (dead ones left out).
+  static inline std::function<std::vector<MissionItem*>()> endlessLevelMission;
+  /// The level run's missionList and missionPrefab: container and template of the goal pop-ups.
+  static inline std::function<engine::Transform*()> missionList;
+  static inline std::function<std::shared_ptr<const engine::Template>()> missionPrefab;
+
   // ---- online services the level run calls (installed by their managers) ----
   /// Asks the leaderboard for the player's stored best kill count.
   static inline std::function<void()> getUserKillsMaxResult;
@@ -63,6 +88,7 @@ struct LevelLink {
   static void EnemyDestroy() { if (enemyDestroy) enemyDestroy(); }
   static float EnemyFadeTime() { return enemyFadeTime ? enemyFadeTime() : 0.0f; }
   static void SetUIHeart(int h) { if (setUIHeart) setUIHeart(h); }
+  static void AnimUIHeartLoss(int h, float timer) { if (animUIHeartLoss) animUIHeartLoss(h, timer); }
   static void LevelFail() { if (levelFail) levelFail(); }
   static int EnemyStartCount() { return enemyStartCount ? enemyStartCount() : 0; }
   static int EnemyCount() { return enemyCount ? enemyCount() : 0; }
@@ -74,6 +100,17 @@ struct LevelLink {
   static void KillEnemyCountLast(int chain, bool closed) { if (killEnemyCountLast) killEnemyCountLast(chain, closed); }
   static float GoalTime() { return goalTime ? goalTime() : 0.0f; }
   static void StartLevelMission() { if (startLevelMission) startLevelMission(); }
+  static bool LevelPresent() { return static_cast<bool>(isEndless); }
+  static bool IsEndless() { return isEndless && isEndless(); }
+  static void AddKillDouble(int n) { if (addKillDouble) addKillDouble(n); }
+  static void AddKillMission(int n) { if (addKillMission) addKillMission(n); }
+  static int MissionIndex() { return missionIndex ? missionIndex() : 0; }
+  static void SetMissionIndex(int i) { if (setMissionIndex) setMissionIndex(i); }
+  static std::vector<MissionItem*> EndlessLevelMission() {
+    return endlessLevelMission ? endlessLevelMission() : std::vector<MissionItem*>{};
+  }
+  static engine::Transform* MissionList() { return missionList ? missionList() : nullptr; }
+  static std::shared_ptr<const engine::Template> MissionPrefab() { return missionPrefab ? missionPrefab() : nullptr; }
   static void GetUserKillsMaxResult() { if (getUserKillsMaxResult) getUserKillsMaxResult(); }
   static void UpdateScore(int kills, int combo) { if (updateScore) updateScore(kills, combo); }
   static void PlayRewardedVideo(const std::string& reward) { if (playRewardedVideo) playRewardedVideo(reward); }
@@ -85,11 +122,14 @@ struct LevelLink {
   static float SfxAction() { return sfxActionFactor ? sfxActionFactor() : 1.0f; }
   /// Drops every link (scene change, tests).
   static void Reset() {
-    enemyDestroy = nullptr; enemyFadeTime = nullptr; setUIHeart = nullptr; levelFail = nullptr;
+    enemyDestroy = nullptr; enemyFadeTime = nullptr; setUIHeart = nullptr; animUIHeartLoss = nullptr;
+    levelFail = nullptr;
     enemyStartCount = nullptr; enemyCount = nullptr;
     bounce = nullptr; killEnemyCount = nullptr; useUlt = nullptr;
     goalRefreshLevel = nullptr; goalSetStartedTime = nullptr; killEnemyCountLast = nullptr; goalTime = nullptr;
     startLevelMission = nullptr;
+    isEndless = nullptr; addKillDouble = nullptr; addKillMission = nullptr; missionIndex = nullptr;
+    setMissionIndex = nullptr; endlessLevelMission = nullptr; missionList = nullptr; missionPrefab = nullptr;
     getUserKillsMaxResult = nullptr; updateScore = nullptr; playRewardedVideo = nullptr; shareScore = nullptr;
     soundAllFactor = soundBGMFactor = soundBreathFactor = soundVFXFactor = sfxActionFactor = nullptr;
   }

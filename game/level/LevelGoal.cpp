@@ -1,0 +1,82 @@
+#include "level/LevelGoal.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/LevelLink.h"
+#include "common/SaveLink.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "level/MissionDisplay.h"
+#include "save/SaveLoadManager.h"
+
+using common::LevelLink;
+
+void LevelGoal::Complete() {
+  if (completed) return;
+  completed = true;
+  PlayerData& d = SaveLoadManager::currentData;
+  std::vector<int>& done = d.finishedAchievement;
+  // The flags are read from the record only at the endless level's start; a goal the record
+  // already lists was paid when it was met and is not paid again.
+  if (std::find(done.begin(), done.end(), index) != done.end()) return;
+
+  if (common::SaveLink::finishAchievement) common::SaveLink::finishAchievement(id);
+  done.push_back(index);
+  std::sort(done.begin(), done.end());
+  d.coins += reward;
+  if (SaveLoadManager* slm = SaveLoadManager::Instance()) slm->Save();
+  else engine::Debug::LogWarning("场景中没有存档管理器，目标「" + name + "」的完成未能存档");
+  if (LevelLink::LevelPresent()) MissionDisplay::UpdateMission(*this);
+  LevelLink::AddKillMission(reward);
+}
+
+nlohmann::ordered_json LevelGoal::ToJson() const {
+  nlohmann::ordered_json j;
+  j["id"] = id;
+  j["index"] = index;
+  j["desc"] = desc;
+  j["name"] = name;
+  j["type"] = static_cast<int>(type);
+  j["amount"] = engine::JsonFloat(amount);
+  j["completed"] = completed;
+  j["save"] = save;
+  j["reward"] = reward;
+  return j;
+}
+
+LevelGoal LevelGoal::FromJson(const nlohmann::json& j) {
+  if (!j.is_object()) throw std::runtime_error("目标应为一个对象");
+  auto need = [&](const char* key) -> const nlohmann::json& {
+    if (!j.contains(key)) throw std::runtime_error(std::string("缺少 ") + key);
+    return j[key];
+  };
+  auto text = [&](const char* key) {
+    const auto& v = need(key);
+    if (!v.is_string()) throw std::runtime_error(std::string(key) + " 应为文本");
+    return v.get<std::string>();
+  };
+  auto whole = [&](const char* key) {
+    const auto& v = need(key);
+    if (!v.is_number_integer()) throw std::runtime_error(std::string(key) + " 应为整数");
+    return v.get<int>();
+  };
+  auto flag = [&](const char* key) {
+    if (!j.contains(key)) return false;
+    if (!j[key].is_boolean()) throw std::runtime_error(std::string(key) + " 应为真假值");
+    return j[key].get<bool>();
+  };
+  LevelGoal g;
+  g.id = text("id");
+  g.index = whole("index");
+  g.desc = text("desc");
+  g.name = text("name");
+  g.type = static_cast<LevelGoalType>(whole("type"));
+  const auto& amount = need("amount");
+  if (!amount.is_number()) throw std::runtime_error("amount 应为数字");
+  g.amount = amount.get<float>();
+  g.completed = flag("completed");
+  g.save = flag("save");
+  g.reward = whole("reward");
+  return g;
+}

@@ -1,0 +1,226 @@
+#include "level/LevelGoalManager.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "combat/CharacterController.h"
+#include "common/LevelLink.h"
+#include "enemies/Enemy.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "level/LevelGoalDB.h"
+#include "level/MissionDisplay.h"
+#include "save/SaveLoadManager.h"
+
+using common::LevelLink;
+using quorvel::scripts::contentDB::LevelGoalDB;
+
+// ---------------------------------------------------------------- lifecycle
+
+void LevelGoalManager::Awake() {
+  Singleton::Awake();
+  InstallLinks();
+  // The record's goal lookup needs the catalogue before this scene's save manager loads the record.
+  LevelGoalDB::instance();
+}
+
+void LevelGoalManager::Start() { RefreshLevel(); }
+
+void LevelGoalManager::OnDestroy() {
+  if (linkOwner_ == this) ClearLinks();
+  if (instance_.get() == this) instance_.reset();
+}
+
+void LevelGoalManager::InstallLinks() {
+  engine::Ref<LevelGoalManager> self(this);
+  linkOwner_ = this;
+  LevelLink::bounce = [self] {
+    if (self) self->bounce();
+  };
+  LevelLink::killEnemyCount = [self](int n, const std::vector<Enemy*>& enemies) {
+    if (self) self->KillEnemyCount(n, enemies);
+  };
+  LevelLink::useUlt = [self] {
+    if (self) self->UseUlt();
+  };
+  LevelLink::goalRefreshLevel = [self] {
+    if (self) self->RefreshLevel();
+  };
+  LevelLink::goalSetStartedTime = [self](bool b) {
+    if (self) self->hasStartedTime = b;
+  };
+  LevelLink::killEnemyCountLast = [self](int chain, bool closed) {
+    if (self) self->KillEnemyCountLast(chain, closed);
+  };
+  LevelLink::goalTime = [self] { return self ? self->time : 0.0f; };
+  LevelLink::startLevelMission = [] { MissionDisplay::StartLevelMission(); };
+}
+
+void LevelGoalManager::ClearLinks() {
+  LevelLink::bounce = nullptr;
+  LevelLink::killEnemyCount = nullptr;
+  LevelLink::useUlt = nullptr;
+  LevelLink::goalRefreshLevel = nullptr;
+  LevelLink::goalSetStartedTime = nullptr;
+  LevelLink::killEnemyCountLast = nullptr;
+  LevelLink::goalTime = nullptr;
+  LevelLink::startLevelMission = nullptr;
+  linkOwner_ = nullptr;
+}
+
+bool LevelGoalManager::CountsAsEndless() { return !LevelLink::LevelPresent() || LevelLink::IsEndless(); }
+
+// ---------------------------------------------------------------- run counters
+
+void LevelGoalManager::RefreshLevel() {
+  hasStartedTime = true;
+  time = unhurtTime = 0.0f;
+  ultTimes = highestKillStreak = killsChainNow = killAmount = score = bounceTime = 0;
+}
+
+void LevelGoalManager::StartTime() {
+  hasStartedTime = true;
+  time = unhurtTime = 0.0f;
+}
+
+void LevelGoalManager::LoadLevelGoalCompleted() {
+  const std::vector<int>& done = SaveLoadManager::currentData.finishedAchievement;
+  for (LevelGoal& g : levelGoals()) g.completed = std::find(done.begin(), done.end(), g.index) != done.end();
+}
+
+void LevelGoalManager::KillEnemyCountLast(int killsChain, bool isTimesAdd) {
+  PlayerData& d = SaveLoadManager::currentData;
+  killsChainNow = std::max(killsChainNow, killsChain);
+  if (!isTimesAdd) return;
+  if (!CountsAsEndless()) {
+    if (killsChain >= 2) d.coins += killsChain;
+    return;
+  }
+  if (killsChain >= 3) ++d.streak3Times;
+  if (killsChain >= 5) ++d.streak5Times;
+  if (killsChain >= 8) ++d.streak8Times;
+  if (killsChain >= 10) ++d.streak10Times;
+  if (killsChain >= 15) ++d.streak15Times;
+  if (killsChain >= 2) {
+    LevelLink::AddKillDouble(killsChain);
+    d.coins += killsChain;
+  }
+}
+
+void LevelGoalManager::KillEnemyCount(int killsInOneDash, const std::vector<Enemy*>& enemies) {
+  PlayerData& d = SaveLoadManager::currentData;
+  const int n = killsInOneDash;
+  highestKillStreak = std::max(highestKillStreak, n);
+  if (!CountsAsEndless()) {
+    d.coins += n;
+    return;
+  }
+  killAmount += n;
+  d.totalEnemyKills += n;
+  // A dash through several enemies is worth twice as much per enemy.
+  score += n >= 2 ? 2 * n : n;
+  d.coins += n;
+  for (const Enemy* e : enemies) {
+    if (!e) continue;
+    switch (e->enemyType) {
+      case 1: ++DaoKillTimes, ++d.DaoKillTimes; break;
+      case 2: ++QiangKillTimes, ++d.QiangKillTimes; break;
+      case 3: ++GongKillTimes, ++d.GongKillTimes; break;
+      case 4: ++DunKillTimes, ++d.DunKillTimes; break;
+      case 5: ++RenzheKillTimes, ++d.RenzheKillTimes; break;
+      default: break;  // a kind the goals do not count
+    }
+  }
+}
+
+void LevelGoalManager::bounce() { ++bounceTime; }
+
+void LevelGoalManager::UseUlt() {
+  ++ultTimes;
+  ++SaveLoadManager::currentData.totalUltTimes;
+}
+
+// ---------------------------------------------------------------- goals
+
+std::vector<LevelGoal>& LevelGoalManager::levelGoals() {
+  if (LevelGoalDB* db = LevelGoalDB::instance()) return db->levelGoals;
+  static std::vector<LevelGoal> none;
+  none.clear();
+  return none;
+}
+
+float LevelGoalManager::MeasuredValue(LevelGoalType t) const {
+  const PlayerData& d = SaveLoadManager::currentData;
+  switch (t) {
+    case LevelGoalType::KillStreak: return static_cast<float>(killsChainNow);
+    case LevelGoalType::KillAmount: return static_cast<float>(killAmount);
+    case LevelGoalType::totalKillAmount: return static_cast<float>(d.totalEnemyKills);
+    case LevelGoalType::Time: return time;
+    case LevelGoalType::UnhurtTime: return unhurtTime;
+    case LevelGoalType::Score: return static_cast<float>(score);
+    case LevelGoalType::UltTimes: return static_cast<float>(ultTimes);
+    case LevelGoalType::totalUltTimes: return static_cast<float>(d.totalUltTimes);
+    case LevelGoalType::bounceTime: return static_cast<float>(bounceTime);
+    case LevelGoalType::streak3Times: return static_cast<float>(d.streak3Times);
+    case LevelGoalType::streak5Times: return static_cast<float>(d.streak5Times);
+    case LevelGoalType::streak8Times: return static_cast<float>(d.streak8Times);
+    case LevelGoalType::streak10Times: return static_cast<float>(d.streak10Times);
+    case LevelGoalType::streak15Times: return static_cast<float>(d.streak15Times);
+    case LevelGoalType::DaoKills: return static_cast<float>(DaoKillTimes);
+    case LevelGoalType::QiangKills: return static_cast<float>(QiangKillTimes);
+    case LevelGoalType::GongKills: return static_cast<float>(GongKillTimes);
+    case LevelGoalType::DunKills: return static_cast<float>(DunKillTimes);
+    case LevelGoalType::RenzheKills: return static_cast<float>(RenzheKillTimes);
+    case LevelGoalType::totalDaoKills: return static_cast<float>(d.DaoKillTimes);
+    case LevelGoalType::totalQiangKills: return static_cast<float>(d.QiangKillTimes);
+    case LevelGoalType::totalGongKills: return static_cast<float>(d.GongKillTimes);
+    case LevelGoalType::totalDunKills: return static_cast<float>(d.DunKillTimes);
+    case LevelGoalType::totalRenzheKills: return static_cast<float>(d.RenzheKillTimes);
+    case LevelGoalType::totalSingIn: return static_cast<float>(d.signInDays);
+  }
+  throw std::out_of_range("目标类型 " + std::to_string(static_cast<int>(t)) + " 不在类型表中");
+}
+
+void LevelGoalManager::Update() {
+  if (!LevelLink::LevelPresent()) return;
+  const float dt = engine::Time::unscaledDeltaTime;
+  if (!LevelLink::IsEndless()) {
+    if (hasStartedTime) time += dt;
+    return;
+  }
+  if (hasStartedTime) {
+    time += dt;
+    const CharacterController* player = CharacterController::Instance();
+    if (player && player->health == player->healthMax) unhurtTime += dt;
+  }
+  // A goal of a type the game does not know ends this frame's check (the error is logged).
+  for (LevelGoal& g : levelGoals()) {
+    if (g.completed) continue;
+    if (MeasuredValue(g.type) >= g.amount) g.Complete();
+  }
+}
+
+void LevelGoalManager::Reflect(engine::TypeBuilder<LevelGoalManager>& t) {
+  using M = LevelGoalManager;
+  t.Field("currentLevel", &M::currentLevel)
+      .Field("levelGoalPassAmount", &M::levelGoalPassAmount)
+      .Field("time", &M::time)
+      .Field("unhurtTime", &M::unhurtTime)
+      .Field("ultTimes", &M::ultTimes)
+      .Field("highestKillStreak", &M::highestKillStreak)
+      .Field("killsChainNow", &M::killsChainNow)
+      .Field("killAmount", &M::killAmount)
+      .Field("score", &M::score)
+      .Field("bounceTime", &M::bounceTime)
+      .Field("DaoKillTimes", &M::DaoKillTimes)
+      .Field("QiangKillTimes", &M::QiangKillTimes)
+      .Field("GongKillTimes", &M::GongKillTimes)
+      .Field("DunKillTimes", &M::DunKillTimes)
+      .Field("RenzheKillTimes", &M::RenzheKillTimes)
+      .Field("hasStartedTime", &M::hasStartedTime)
+      .Method("RefreshLevel", &M::RefreshLevel)
+      .Method("StartTime", &M::StartTime)
+      .Method("bounce", &M::bounce)
+      .Method("UseUlt", &M::UseUlt);
+}

@@ -1,0 +1,67 @@
+#include "level/MissionDisplay.h"
+
+#include <string>
+
+#include "common/LevelLink.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "level/LevelGoal.h"
+#include "level/LevelGoalManager.h"
+#include "level/MissionItem.h"
+
+using common::LevelLink;
+
+void MissionDisplay::StartLevelMission() {
+  LevelGoalManager::LoadLevelGoalCompleted();
+  const std::vector<LevelGoal>& goals = LevelGoalManager::levelGoals();
+  if (goals.empty()) {
+    engine::Debug::LogError("目标表为空，无尽模式的任务栏没有可显示的目标");
+    return;
+  }
+  const LevelGoal* shown = &goals.back();  // every goal done: the last one, as completed
+  for (const LevelGoal& g : goals) {
+    if (!g.completed) {
+      shown = &g;
+      break;
+    }
+  }
+  LevelLink::SetMissionIndex(shown->index);
+  for (MissionItem* item : LevelLink::EndlessLevelMission())
+    if (item) item->SetMissonItem(shown->completed, shown->name, shown->desc, shown->reward);
+}
+
+void MissionDisplay::UpdateLevelMission(const LevelGoal& g) {
+  for (MissionItem* item : LevelLink::EndlessLevelMission())
+    if (item) item->SetMissonItem(g.completed, g.name, g.desc, g.reward);
+}
+
+void MissionDisplay::UpdateMission(const LevelGoal& g) {
+  const int shownIndex = LevelLink::MissionIndex();
+  if (LevelLink::IsEndless() && g.index == shownIndex) {
+    UpdateLevelMission(g);
+  } else if (g.index != shownIndex) {
+    const auto prefab = LevelLink::MissionPrefab();
+    engine::Transform* list = LevelLink::MissionList();
+    if (!prefab || !list) {
+      engine::Debug::LogWarning("关卡没有任务弹窗的模板或容器，目标「" + g.name + "」不弹出");
+    } else {
+      try {
+        engine::GameObject* popup = engine::Instantiate(prefab, list);
+        popup->transform()->set_localScale(engine::Vector3::one());
+        if (auto* item = popup->GetComponentInChildren<MissionItem>(true))
+          item->SetMissonItem(g.completed, g.name, g.desc, g.reward);
+        engine::Ref<engine::GameObject> gone(popup);
+        engine::Tween::DelayedCall(kPopupSeconds, [gone] {
+          if (gone) engine::Destroy(gone.get());
+        });
+      } catch (const std::exception& e) {
+        engine::Debug::LogError("任务弹窗无法生成：" + std::string(e.what()));
+      }
+    }
+  }
+  engine::Debug::Log("完成任务：" + std::to_string(g.index) + "-" + g.name);
+}
