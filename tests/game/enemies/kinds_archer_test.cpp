@@ -39,6 +39,7 @@ TEST_F(KindsYard, TheArchersDrawShowsItsArrowAndNothingHidesItAgain) {
 }
 
 TEST_F(KindsYard, AnArcherInRangeShootsDownItsLaneAtTheSwordsman) {
+  player->health = player->healthMax = 100;
   auto* a = Spawn<GongEnemy>("templates/archer.json", 9, 0, FacingToward(0, 1));
   ASSERT_TRUE(host.StepUntil([&] { return !hazards->hits.empty(); }, 60 * 8));
   EXPECT_EQ(hazards->hits.front().get(), a);

@@ -23,9 +23,7 @@ constexpr const char* kNinja = "templates/ninja.json";
 
 bool SignShown(const CharacterController* p) { return p->objWarning->activeSelf(); }
 
-bool OnLayer1(const CiEnemy* e, const char* state) {
-  return e->animator->GetCurrentAnimatorStateInfo(1).IsName(state);
-}
+bool OnLayer1(const CiEnemy* e, const char* state) { return e->animator->GetCurrentAnimatorStateInfo(1).IsName(state); }
 
 TEST_F(KindsYard, TwoNinjasShareOneWarningSignUntilTheLastLeavesOrDies) {
   auto* a = Spawn<CiEnemy>(kNinja, 3, 0);
@@ -59,13 +57,17 @@ TEST_F(KindsYard, TwoNinjasShareOneWarningSignUntilTheLastLeavesOrDies) {
 TEST_F(KindsYard, ANinjaExactlyAtTheRadiusNeitherJoinsNorLeaves) {
   auto* n = Spawn<CiEnemy>(kNinja, 5, 0);
   n->isTrigger = false;
-  struct Step { float x; int count; bool sign; };
+  struct Step {
+    float x;
+    int count;
+    bool sign;
+  };
   const Step steps[] = {
-      {5.0f, 0, false},    // on the radius from outside: does not join
-      {4.0f, 1, true},
-      {5.0f, 1, true},     // on the radius from inside: does not leave
-      {5.01f, 0, false},
-      {-4.99f, 1, true},   // any direction: the distance is what counts
+      {5.0f, 0, false},   // on the radius from outside: does not join
+      {4.0f, 1, true},    // inside: joins
+      {5.0f, 1, true},    // on the radius from inside: does not leave
+      {5.01f, 0, false},  // outside: leaves
+      {-4.99f, 1, true},  // any direction: the distance is what counts
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.x);
@@ -96,7 +98,10 @@ TEST_F(KindsYard, ANinjaRemovedWhileItCountsTakesItsShareOfTheWarningWithIt) {
 }
 
 TEST_F(KindsYard, TheNinjaHidesWhileClosingInOnlyInsideItsRadius) {
-  struct Case { float x; bool hides; };
+  struct Case {
+    float x;
+    bool hides;
+  };
   for (Case c : {Case{4.0f, true}, Case{8.0f, false}}) {
     SCOPED_TRACE(c.x);
     auto* n = Spawn<CiEnemy>(kNinja, c.x, 0, FacingToward(-1, 0));

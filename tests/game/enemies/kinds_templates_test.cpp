@@ -104,6 +104,7 @@ TEST_F(KindsYard, EachKindFallsToItsStrikesAndLiesOnTheDeadBodyLayer) {
 }
 
 TEST_F(KindsYard, EachKindClosesInAndItsSwingReachesTheSwordsman) {
+  player->health = player->healthMax = 100;  // he takes every kind's swing and lives
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.path);
     PlacePlayer(0, 0);
@@ -115,6 +116,7 @@ TEST_F(KindsYard, EachKindClosesInAndItsSwingReachesTheSwordsman) {
     EXPECT_EQ(hazards->hits.front().get(), e) << "the zone names its own enemy";
     EXPECT_EQ(e->state, EnemyState::attack);
     engine::DestroyImmediate(e->gameObject());
+    Run(1.2f);  // past his invulnerability after the hit
   }
 }
 
