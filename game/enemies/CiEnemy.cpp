@@ -54,6 +54,7 @@ void CiEnemy::GetDamage(int demageValue) {
 }
 
 void CiEnemy::OnDestroy() {
+  Enemy::OnDestroy();
   if (!isPlayerNearby) return;
   engine::Scene* scene = gameObject() ? gameObject()->scene() : nullptr;
   if (scene && scene->isClearing()) return;  // the whole level goes, the player with it
