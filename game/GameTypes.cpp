@@ -16,9 +16,13 @@
 #include "enemies/EnemyControlExtra.h"
 #include "enemies/FindEnemyScript.h"
 #include "engine/core/TypeRegistry.h"
+#include "level/EndGame.h"
 #include "level/GoalDump.h"
+#include "level/LevelDump.h"
 #include "level/LevelGoalManager.h"
+#include "level/LevelManager.h"
 #include "level/MissionItem.h"
+#include "level/PanelShow.h"
 #include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
@@ -30,6 +34,10 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TimeManager>("TimeManager", TimeManager::kExecutionOrder);
   TypeRegistry::Register<SaveLoadManager>("SaveLoadManager", SaveLoadManager::kExecutionOrder);
   SaveLoadManager::InstallDumpSection();
+  TypeRegistry::Register<LevelManager>("LevelManager", LevelManager::kExecutionOrder);
+  TypeRegistry::Register<PanelShow>("PanelShow");
+  TypeRegistry::Register<EndGame>("EndGame");
+  LevelDump::Install();
   TypeRegistry::Register<CharacterController>("CharacterController");
   TypeRegistry::Register<SetPosition>("SetPosition");
   TypeRegistry::Register<CursorControl>("CursorControl");

@@ -1,0 +1,89 @@
+#include "level/EndGame.h"
+
+#include "engine/async/Async.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+
+using engine::Debug;
+using engine::Transform;
+
+void EndGame::Start() {
+  if (Transform* c = _circle.get())
+    engine::DOScale(c, 0.95f, 1.9085f)->SetEase(engine::Ease::InOutCubic)->SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void EndGame::MyLoadScene(const std::string& s) {
+  if (isLoading) return;
+  LoadByString(s);
+  isLoading = true;
+}
+
+void EndGame::MyLoadScene(int buildIndex) {
+  if (isLoading) return;
+  LoadByString(buildIndex);
+  isLoading = true;
+}
+
+void EndGame::MyLoadSceneValue(engine::Json s) {
+  if (s.is_number_integer()) MyLoadScene(s.get<int>());
+  else if (s.is_string()) MyLoadScene(s.get<std::string>());
+  else Debug::LogError("EndGame.MyLoadScene: 需要场景名或场景序号，收到 " + s.dump());
+}
+
+engine::Task EndGame::LoadByString(std::string s) {
+  auto op = engine::SceneManager::LoadSceneAsync(s);
+  async = op;
+  op->allowSceneActivation = false;
+  Invoke("AllowedLoad", loadTime);
+  co_await engine::NextFrame();
+  if (op->isDone()) Debug::Log("加载场景：" + s);
+}
+
+engine::Task EndGame::LoadByString(int buildIndex) {
+  auto op = engine::SceneManager::LoadSceneAsync(buildIndex);
+  async = op;
+  op->allowSceneActivation = false;
+  Invoke("AllowedLoad", loadTime);
+  co_await engine::NextFrame();
+  if (op->isDone()) Debug::Log("加载场景：" + std::to_string(buildIndex));
+}
+
+void EndGame::AllowedLoad() {
+  if (async) async->allowSceneActivation = true;
+  isLoading = false;
+}
+
+void EndGame::NextLevel() {
+  const int index = gameObject()->scene()->buildIndex();
+  if (index < engine::SceneManager::sceneCountInBuildSettings() - 1) {
+    MyLoadScene(index + 1);
+    if (Transform* c = _circle.get()) engine::TweenManager::Kill(c);
+  }
+  if (Transform* c = _circle.get()) engine::DOScale(c, 0.1f, loadTime)->SetEase(engine::Ease::InOutCubic);
+}
+
+void EndGame::QuitGame() {
+  if (Transform* c = _circle.get()) {
+    engine::TweenManager::Kill(c);
+    engine::DOScale(c, 0.1f, loadTime)->SetEase(engine::Ease::InOutCubic);
+  }
+  Invoke("MQuitGame", loadTime);
+}
+
+void EndGame::MQuitGame() { engine::Platform::Quit(); }
+
+void EndGame::Reflect(engine::TypeBuilder<EndGame>& t) {
+  t.Field("_circle", &EndGame::_circle)
+      .Field("loadTime", &EndGame::loadTime)
+      .Field("isLoading", &EndGame::isLoading)
+      .Method("MyLoadScene", &EndGame::MyLoadSceneValue)
+      .Method("AllowedLoad", &EndGame::AllowedLoad)
+      .Method("NextLevel", &EndGame::NextLevel)
+      .Method("QuitGame", &EndGame::QuitGame)
+      .Method("MQuitGame", &EndGame::MQuitGame);
+}

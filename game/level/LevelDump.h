@@ -1,0 +1,13 @@
+#pragma once
+// The level run's section of the state dump (`game --dump-state`), read live when the dump is written.
+#include "engine/core/TypeRegistry.h"
+
+class LevelDump {
+ public:
+  /// Adds the section "level" to the application's dump. Idempotent.
+  static void Install();
+
+  /// The counts, the streak, the end flags, the pending load and which panels are shown; null
+  /// without a level manager in the scene.
+  static engine::Json Level();
+};

@@ -1,0 +1,686 @@
+#include "level/LevelManager.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <stdexcept>
+
+#include "combat/CharacterController.h"
+#include "combat/PlayerAnimControl.h"
+#include "combat/TimeManager.h"
+#include "common/LevelLink.h"
+#include "enemies/Enemy.h"
+#include "engine/async/Async.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTweens.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "level/PanelShow.h"
+#include "save/SaveLoadManager.h"
+
+using common::LevelLink;
+using engine::AudioSource;
+using engine::Debug;
+using engine::GameObject;
+using engine::Ref;
+using engine::Time;
+using engine::Transform;
+using engine::Tween;
+using engine::TweenManager;
+using engine::Vector3;
+
+namespace {
+
+/// The story level's number: the integer after the first six characters of "Level_N".
+int LevelNumberOf(const std::string& sceneName) {
+  const std::string rest = sceneName.size() > 6 ? sceneName.substr(6) : std::string();
+  int n = 0;
+  const char* first = rest.data();
+  const char* last = rest.data() + rest.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, n);
+  if (rest.empty() || ec != std::errc() || end != last)
+    throw std::runtime_error(fmt::format("场景名 \"{}\" 的前六个字符之后不是关卡序号", sceneName));
+  return n;
+}
+
+/// The player's respawn (hearts refilled, enemies shoved away), called by name on the controller.
+void CallRespawn(engine::Component* controller) {
+  const engine::TypeInfo* info = engine::TypeRegistry::InfoOf(controller);
+  const auto* respawn = info ? info->FindMethod("Respawn") : nullptr;
+  if (!respawn) {
+    Debug::LogError("玩家控制器没有 Respawn 操作，复活未执行");
+    return;
+  }
+  (*respawn)(controller);
+}
+
+/// The pulse of a circular button: to `to` and back for ever, ease in-out cubic.
+Tween* Pulse(Transform* circle, float to, float halfPeriod) {
+  return engine::DOScale(circle, to, halfPeriod)->SetEase(engine::Ease::InOutCubic)->SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+/// A circle shrinking to 0.1 as a load or a closing starts.
+void Shrink(Transform* circle, float seconds) {
+  engine::DOScale(circle, 0.1f, seconds)->SetEase(engine::Ease::InOutCubic);
+}
+
+}  // namespace
+
+template <class T>
+T* LevelManager::Need(const Ref<T>& r, const char* field) const {
+  if (T* p = r.get()) return p;
+  throw std::runtime_error(fmt::format("LevelManager 未设置 {}", field));
+}
+
+LevelManager* LevelManager::Instance() {
+  if (LevelManager* lm = instance.get()) return lm;
+  // Belongs to no scene: what callers write into it goes nowhere.
+  static LevelManager standIn;
+  return &standIn;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void LevelManager::Awake() {
+  instance = this;
+  InstallLinks();
+  Need(diedPanel, "diedPanel")->SetActive(false);
+  Need(succeedPanel, "succeedPanel")->SetActive(false);
+}
+
+void LevelManager::Start() {
+  killCountTimer = 0;
+  isLevelFinish = false;
+  killMission = killOnceMax = killTotal = killDouble = 0;
+  isKillCountFinish = true;
+
+  PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM,
+            LevelLink::SoundAll() * 0.5f * LevelLink::SoundBGM(), true);
+  StopAudio(Need(audioSourceBreath, "audioSourceBreath"));
+
+  const int enemies =
+      static_cast<int>(Need(enemyList, "enemyList")->gameObject()->GetComponentsInChildren<Enemy>().size());
+  EnemyCount = enemies;
+  if (!isEndless) enemyStartCount = enemies;
+
+  Need(killPanel, "killPanel")->transform()->set_localScale(Vector3::zero());
+
+  LevelLink::GoalRefreshLevel();
+  if (isEndless) {
+    StartLevelMission();
+    LevelLink::GetUserKillsMaxResult();
+  }
+  TimeManager::SetAll(1);
+  startCoins = SaveLoadManager::currentData.coins;
+
+  if (!isEndless) {
+    levelIndex = LevelNumberOf(gameObject()->scene()->name());
+    levelCoins = 50 * levelIndex + 50;
+  }
+}
+
+void LevelManager::Update() {
+  KillCountTimerUpdate(Time::deltaTime);
+  if (engine::Input::GetKeyDown("Escape") && !isLevelFinish) PauseGamePanelShow(!pausedByPanel_);
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+  if (paused) PauseOnBackground();
+}
+
+void LevelManager::OnApplicationFocus(bool focused) {
+  if (!focused) PauseOnBackground();
+}
+
+void LevelManager::PauseOnBackground() {
+  if (!isLevelFinish && !pausedByPanel_) PauseGamePanelShow(true);
+}
+
+void LevelManager::OnDestroy() {
+  if (instance.get() == this) {
+    ClearLinks();
+    instance.reset();
+  }
+}
+
+void LevelManager::InstallLinks() {
+  Ref<LevelManager> self(this);
+  // The combat code calls these from its own routines: a fault here is logged, not thrown into them.
+  LevelLink::enemyDestroy = [self] {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "EnemyDestroy", [lm] { lm->EnemyDestroy(); });
+  };
+  LevelLink::enemyFadeTime = [self] { return self ? self->enemyFadeTime : 0.0f; };
+  LevelLink::setUIHeart = [self](int h) {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "SetUI_heart", [lm, h] { lm->SetUI_heart(h); });
+  };
+  LevelLink::levelFail = [self] {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "LevelFail", [lm] { lm->LevelFail(); });
+  };
+  LevelLink::enemyStartCount = [self] { return self ? self->enemyStartCount : 0; };
+  LevelLink::enemyCount = [self] { return self ? self->EnemyCount : 0; };
+}
+
+void LevelManager::ClearLinks() {
+  LevelLink::enemyDestroy = nullptr;
+  LevelLink::enemyFadeTime = nullptr;
+  LevelLink::setUIHeart = nullptr;
+  LevelLink::levelFail = nullptr;
+  LevelLink::enemyStartCount = nullptr;
+  LevelLink::enemyCount = nullptr;
+}
+
+// ---------------------------------------------------------------- kills
+
+void LevelManager::EnemyDestroy() {
+  if (!isPresent()) return;
+  --EnemyCount;
+  KillCount();
+  if (EnemyCount > 0) return;
+  if (isEndless || isSucceed) {
+    EnemyCount = 100;
+    return;
+  }
+  Invoke("LevelSucceed", 2.0f);
+  isSucceed = true;
+}
+
+void LevelManager::KillCount() {
+  if (!isPresent()) return;
+  killCountTimer = 0;
+  ++killTotal;
+  const float now = Time::time;
+  if (now >= killTime + killPanelFadeTime) killNumber = 0;
+  killTime = now;
+  ++killNumber;
+  LevelLink::KillEnemyCountLast(killNumber, false);
+  CheckKillOnceMax(killNumber);
+  isKillCountFinish = false;
+
+  Need(killText, "killText")->set_text(std::to_string(killNumber));
+  Transform* prompt = Need(killPanel, "killPanel")->transform();
+  TweenManager::Kill(prompt);
+  prompt->set_localScale(Vector3::zero());
+  engine::DOScale(prompt, 1.0f, 0.1f);
+
+  // Each kill gives the prompt 3 s; a later kill leaves the earlier timers to find a different number.
+  const int shown = killNumber;
+  Ref<LevelManager> self(this);
+  Ref<Transform> promptRef(prompt);
+  Tween::DelayedCall(3.0f, [self, promptRef, shown] {
+    if (self && promptRef && self->killNumber == shown) promptRef->set_localScale(Vector3::zero());
+  })->SetTarget(this);
+}
+
+void LevelManager::KillCountTimerUpdate(float delta) {
+  if (isKillCountFinish) return;
+  killCountTimer += delta;
+  if (killCountTimer >= killPanelFadeTime) {
+    isKillCountFinish = true;
+    LevelLink::KillEnemyCountLast(killNumber, true);
+    Debug::Log("累计计算连杀成就" + std::to_string(killNumber));
+  }
+}
+
+void LevelManager::CheckKillOnceMax(int n) {
+  Debug::Log(std::to_string(n));
+  if (n > killOnceMax) killOnceMax = n;
+}
+
+void LevelManager::StopAllEnemy(bool b) {
+  if (!isPresent()) return;
+  for (Enemy* e : Need(enemyList, "enemyList")->gameObject()->GetComponentsInChildren<Enemy>()) e->isTrigger = !b;
+}
+
+// ---------------------------------------------------------------- success and failure
+
+void LevelManager::CoinAddByLevelSuccess() {
+  PlayerData& d = SaveLoadManager::currentData;
+  if (levelIndex == d.unlockedStoryMode + 1) d.coins += levelCoins;
+}
+
+void LevelManager::LevelSucceed() {
+  if (!isPresent()) return;
+  isLevelFinish = true;
+  CoinAddByLevelSuccess();
+
+  TimeManager::SetAll(1);
+  StopAllEnemy(true);
+  StopAudio(Need(audioSourceBGM, "audioSourceBGM"));
+  PlayAudio(Need(audioSourceBreath, "audioSourceBreath"), clipBreath,
+            LevelLink::SoundAll() * LevelLink::SoundBreath(), true);
+
+  GameObject* panel = Need(succeedPanel, "succeedPanel");
+  panel->SetActive(true);
+  PanelFadeIn(panel);
+  if (PlayerAnimControl* anim = PlayerAnimControl::Instance()) anim->StopAllAudio();
+
+  Pulse(Need(succeedCircle, "succeedCircle"), scaleFactor, scaleTime);
+  SetPlayerControllerEnabled(false);
+
+  PlayerData& d = SaveLoadManager::currentData;
+  if (levelIndex == d.unlockedStoryMode + 1) {
+    d.unlockedStoryMode = levelIndex;
+    SaveRecord();
+  }
+}
+
+void LevelManager::LevelFail() {
+  if (!isPresent()) return;
+  isLevelFinish = true;
+  // The engine keeps its pace so the panel animates; the player and the enemies stand still.
+  TimeManager::SetAll(1);
+  TimeManager::SetExceptSystem(0);
+
+  isStop = true;
+  StopAllEnemy(true);
+  StopAudio(Need(audioSourceBGM, "audioSourceBGM"));
+  PlayAudio(Need(audioSourceBreath, "audioSourceBreath"), clipBreath,
+            LevelLink::SoundAll() * LevelLink::SoundBreath(), true);
+
+  GameObject* panel = Need(diedPanel, "diedPanel");
+  panel->SetActive(true);
+  PanelFadeIn(panel);
+  if (PlayerAnimControl* anim = PlayerAnimControl::Instance()) anim->StopAllAudio();
+
+  for (Transform* circle : {Need(diedCircle, "diedCircle"), Need(rebornCircle, "rebornCircle")}) {
+    circle->set_localScale(Vector3::one());
+    Pulse(circle, scaleFactor, scaleTime)->SetUpdate(true);
+  }
+
+  SetPlayerControllerEnabled(false);
+  SaveRecord();
+
+  if (isEndless) {
+    if (GameObject* badge = newScore.get()) badge->SetActive(false);
+    LevelLink::UpdateScore(killTotal, killOnceMax);
+  }
+}
+
+// ---------------------------------------------------------------- hearts and HUD
+
+void LevelManager::SetUI_heart(int health) {
+  if (!isPresent()) return;
+  Transform* list = Need(heartList, "heartList");
+  for (int i = 0; i < list->childCount(); ++i) {
+    Transform* heart = list->GetChild(i);
+    // A loss animation still running would carry on from here and leave the heart blown up.
+    TweenManager::Kill(heart);
+    heart->set_localScale(Vector3::one());
+    if (auto* image = heart->gameObject()->GetComponent<engine::ui::Image>()) {
+      TweenManager::Kill(image);
+      engine::Color c = image->color();
+      c.a = 1.0f;
+      image->set_color(c);
+    }
+    heart->gameObject()->SetActive(i < health);
+  }
+}
+
+void LevelManager::AnimUI_heartLoss(int health, float timer) {
+  if (!isPresent()) return;
+  Transform* list = Need(heartList, "heartList");
+  for (int i = std::max(health, 0); i < list->childCount(); ++i) {
+    Transform* heart = list->GetChild(i);
+    if (!heart->gameObject()->activeSelf()) continue;
+    engine::DOScale(heart, 20.0f, timer)->SetEase(engine::Ease::OutExpo);
+    if (auto* image = heart->gameObject()->GetComponent<engine::ui::Image>()) engine::ui::DOFade(image, 0.0f, timer);
+  }
+}
+
+void LevelManager::HideUI() {
+  if (isPresent()) Need(uiPanel, "uiPanel")->SetActive(false);
+}
+
+void LevelManager::StopHideUI() {
+  if (isPresent()) Need(uiPanel, "uiPanel")->SetActive(true);
+}
+
+void LevelManager::ShowNewKillScore() {
+  if (GameObject* badge = newScore.get()) badge->SetActive(true);
+}
+
+// ---------------------------------------------------------------- panels
+
+void LevelManager::PanelFadeIn(GameObject* panel) {
+  if (!isPresent()) return;
+  // The clock stops here, so the panel shows the time at which the level ended.
+  LevelLink::GoalSetStartedTime(false);
+  if (!panel) throw std::runtime_error("LevelManager.PanelFadeIn: 没有面板");
+  if (auto* show = panel->GetComponent<PanelShow>()) {
+    if (isEndless) show->PanelFadeIn(killTotal, killDouble, killMission);
+    else show->PanelFadeIn(enemyStartCount - EnemyCount);
+  }
+  Ref<LevelManager> self(this);
+  Tween::DelayedCall(
+      4.0f,
+      [self] {
+        LevelManager* lm = self.get();
+        if (!lm) return;
+        if (engine::ui::Text* total = lm->killTotalText.get()) {
+          if (Transform* holder = total->transform()->parent()) holder->gameObject()->SetActive(true);
+          lm->SetKillCount();
+        }
+        if (engine::ui::Text* t = lm->textTime.get()) t->set_text(lm->stringTime);
+        if (engine::ui::Text* t = lm->textMoney.get()) t->set_text(std::to_string(lm->intMoney));
+      },
+      true)
+      ->SetTarget(this);
+}
+
+void LevelManager::PanelReset(GameObject* panel) {
+  if (!panel) return;
+  if (auto* show = panel->GetComponent<PanelShow>()) show->PanelReset();
+}
+
+void LevelManager::SetKillCount() {
+  if (engine::ui::Text* t = killTotalText.get()) t->set_text(std::to_string(killTotal));
+}
+
+void LevelManager::PauseGamePanelShow(bool b) {
+  if (!isPresent()) return;
+  pausedByPanel_ = b;
+  if (b) {
+    LevelLink::GoalSetStartedTime(false);
+    hidePauseTimer_.Kill();
+    GameObject* panel = Need(pauseGamePanel, "pauseGamePanel");
+    panel->SetActive(true);
+    if (auto* show = panel->GetComponent<PanelShow>()) show->PanelFadeIn();
+    Need(pauseGamePanelCirlce, "pauseGamePanelCirlce")->set_localScale(Vector3::one());
+    TimeManager::SetAll(0);
+    if (isEndless) StopAudio(Need(audioSourceBGM, "audioSourceBGM"), 0.0f);
+  } else {
+    LevelLink::GoalSetStartedTime(true);
+    TimeManager::SetAll(1);
+    Transform* circle = Need(pauseGamePanelCirlce, "pauseGamePanelCirlce");
+    TweenManager::Kill(circle);
+    Shrink(circle, 0.5f);
+    Ref<GameObject> panel(Need(pauseGamePanel, "pauseGamePanel"));
+    hidePauseTimer_ = Tween::DelayedCall(0.5f, [panel] {
+                        if (panel) panel->SetActive(false);
+                      })->SetTarget(this);
+    if (isEndless)
+      PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM,
+                LevelLink::SoundAll() * 0.2f * LevelLink::SoundBGM(), true);
+  }
+}
+
+void LevelManager::PauseGame() { TimeManager::SetAll(0); }
+
+void LevelManager::StopPauseGame() { TimeManager::SetAll(1); }
+
+void LevelManager::EndlessLevel() {
+  GameObject* panel = endlessLevelPanel.get();
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* show = panel->GetComponent<PanelShow>()) show->PanelFadeIn(0);
+}
+
+// ---------------------------------------------------------------- leaving the level
+
+void LevelManager::RestartGame() {
+  if (!isPresent()) return;
+  TweenManager::KillAll();
+  isLevelFinish = false;
+  TimeManager::SetAll(1);
+  ReloadCurrentScene();
+}
+
+void LevelManager::RestartGame(float timer) {
+  if (!isPresent()) return;
+  Ref<LevelManager> self(this);
+  Tween::DelayedCall(timer, [self] {
+    LevelManager* lm = self.get();
+    if (!lm) return;
+    TweenManager::KillAll();
+    lm->isLevelFinish = false;
+    lm->ReloadCurrentScene();
+    lm->SetPlayerControllerEnabled(true);
+  })->SetTarget(this);
+}
+
+void LevelManager::ReloadCurrentScene() {
+  engine::Scene* scene = gameObject()->scene();
+  auto heldReload = [&](Transform* circle) {
+    if (scene->buildIndex() >= 0) MyLoadScene(scene->buildIndex());
+    else MyLoadScene(scene->name());
+    TweenManager::Kill(circle);
+    Shrink(circle, loadTime);
+  };
+  if (Need(diedPanel, "diedPanel")->activeSelf()) {
+    heldReload(Need(diedCircle, "diedCircle"));
+  } else if (Need(succeedPanel, "succeedPanel")->activeSelf()) {
+    heldReload(Need(succeedCircle, "succeedCircle"));
+  } else if (scene->buildIndex() >= 0) {
+    engine::SceneManager::LoadScene(scene->buildIndex());
+  } else {
+    engine::SceneManager::LoadScene(scene->name());
+  }
+}
+
+void LevelManager::NextLevel() {
+  if (!isPresent()) return;
+  Transform* circle = Need(succeedCircle, "succeedCircle");
+  const int index = gameObject()->scene()->buildIndex();
+  if (index < engine::SceneManager::sceneCountInBuildSettings() - 1) {
+    MyLoadScene(index + 1);
+    TweenManager::Kill(circle);
+  }
+  Shrink(circle, loadTime);
+}
+
+void LevelManager::MyLoadStartSceneDelay(float time) {
+  if (!isPresent()) return;
+  Ref<LevelManager> self(this);
+  Tween::DelayedCall(time, [self] {
+    if (self) self->MyLoadScene(0);
+  })->SetTarget(this);
+}
+
+void LevelManager::MyLoadScene(const std::string& s) {
+  if (isLoading || !isPresent()) return;
+  LoadByString(s);
+  isLoading = true;
+}
+
+void LevelManager::MyLoadScene(int buildIndex) {
+  if (isLoading || !isPresent()) return;
+  LoadByString(buildIndex);
+  isLoading = true;
+}
+
+void LevelManager::MyLoadSceneValue(engine::Json s) {
+  if (s.is_number_integer()) MyLoadScene(s.get<int>());
+  else if (s.is_string()) MyLoadScene(s.get<std::string>());
+  else Debug::LogError("LevelManager.MyLoadScene: 需要场景名或场景序号，收到 " + s.dump());
+}
+
+engine::Task LevelManager::LoadByString(std::string s) {
+  auto op = engine::SceneManager::LoadSceneAsync(s);
+  async = op;
+  op->allowSceneActivation = false;
+  Invoke("AllowedLoad", loadTime);
+  co_await engine::NextFrame();
+  if (op->isDone()) Debug::Log("加载场景：" + s);
+}
+
+engine::Task LevelManager::LoadByString(int buildIndex) {
+  auto op = engine::SceneManager::LoadSceneAsync(buildIndex);
+  async = op;
+  op->allowSceneActivation = false;
+  Invoke("AllowedLoad", loadTime);
+  co_await engine::NextFrame();
+  if (op->isDone()) Debug::Log("加载场景：" + std::to_string(buildIndex));
+}
+
+void LevelManager::AllowedLoad() {
+  TweenManager::KillAll();
+  if (async) async->allowSceneActivation = true;
+  isLoading = false;
+}
+
+void LevelManager::MQuitGame() { engine::Platform::Quit(); }
+
+// ---------------------------------------------------------------- services
+
+void LevelManager::ShareScore() { LevelLink::ShareScore(); }
+
+void LevelManager::AdReborn() { LevelLink::PlayRewardedVideo("respawn"); }
+
+void LevelManager::StartLevelMission() { LevelLink::StartLevelMission(); }
+
+void LevelManager::AdRebornVerify() {
+  if (!isPresent()) return;
+  isLevelFinish = false;
+  GameObject* panel = Need(diedPanel, "diedPanel");
+  PanelReset(panel);
+  panel->SetActive(false);
+
+  TimeManager::SetAll(1);
+  isStop = false;
+  StopAllEnemy(false);
+
+  StopAudio(Need(audioSourceBreath, "audioSourceBreath"), 0.2f);
+  PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM, 0.2f, true);
+
+  if (GameObject* figure = GameObject::FindWithTag("PlayerAnim"))
+    if (auto* anim = figure->GetComponent<PlayerAnimControl>()) anim->RestartBreathAudio(0.5f);
+
+  SetPlayerControllerEnabled(true);
+  if (GameObject* player = GameObject::FindWithTag("Player"))
+    if (auto* controller = player->GetComponent<CharacterController>()) CallRespawn(controller);
+
+  LevelLink::GoalSetStartedTime(true);
+  SaveRecord();
+}
+
+void LevelManager::SetPlayerControllerEnabled(bool on) {
+  GameObject* player = GameObject::FindWithTag("Player");
+  CharacterController* controller = player ? player->GetComponent<CharacterController>() : nullptr;
+  if (!controller) {
+    Debug::LogWarning("场景中没有带 Player 标签的玩家控制器");
+    return;
+  }
+  controller->set_enabled(on);
+}
+
+void LevelManager::SaveRecord() {
+  if (SaveLoadManager* save = SaveLoadManager::Instance()) save->Save();
+  else Debug::LogWarning("场景中没有 SaveLoadManager，存档未写入");
+}
+
+// ---------------------------------------------------------------- music
+
+void LevelManager::PlayAudio(AudioSource* source, const engine::AudioClipRef& clip, float volume, bool isLoop) {
+  if (!source) return;
+  // A fade or a pending stop from before would otherwise cut into the new music.
+  TweenManager::Kill(source);
+  source->set_volume(0.01f);
+  engine::DOFade(source, volume, audioFadeTime);
+  source->set_clip(clip);
+  source->loop = isLoop;
+  source->Play();
+}
+
+void LevelManager::StopAudio(AudioSource* source) { StopAudio(source, audioFadeTime * 0.5f); }
+
+void LevelManager::StopAudio(AudioSource* source, float duration) {
+  if (!source) return;
+  TweenManager::Kill(source);
+  Ref<AudioSource> keep(source);
+  engine::DOFade(source, 0.01f, duration)->OnComplete([keep] {
+    if (keep) keep->Stop();
+  });
+}
+
+// ---------------------------------------------------------------- designer data
+
+void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
+  using L = LevelManager;
+  t.Field("levelIndex", &L::levelIndex)
+      .Field("levelCoins", &L::levelCoins)
+      .Field("isLevelFinish", &L::isLevelFinish)
+      .Field("isStop", &L::isStop)
+      .Field("isSucceed", &L::isSucceed)
+      .Field("EnemyCount", &L::EnemyCount)
+      .Field("enemyList", &L::enemyList)
+      .Field("isEndless", &L::isEndless)
+      .Field("enemyFadeTime", &L::enemyFadeTime)
+      .Field("diedPanel", &L::diedPanel)
+      .Field("succeedPanel", &L::succeedPanel)
+      .Field("endlessLevelPanel", &L::endlessLevelPanel)
+      .Field("diedCircle", &L::diedCircle)
+      .Field("rebornCircle", &L::rebornCircle)
+      .Field("succeedCircle", &L::succeedCircle)
+      .Field("textTime", &L::textTime)
+      .Field("stringTime", &L::stringTime)
+      .Field("textMoney", &L::textMoney)
+      .Field("intMoney", &L::intMoney)
+      .Field("startCoins", &L::startCoins)
+      .Field("pauseGamePanel", &L::pauseGamePanel)
+      .Field("pauseGamePanelCirlce", &L::pauseGamePanelCirlce)
+      .Field("uiPanel", &L::uiPanel)
+      .Field("killPanel", &L::killPanel)
+      .Field("killText", &L::killText)
+      .Field("killNumber", &L::killNumber)
+      .Field("killTotal", &L::killTotal)
+      .Field("killDouble", &L::killDouble)
+      .Field("killMission", &L::killMission)
+      .Field("killOnceMax", &L::killOnceMax)
+      .Field("killPanelFadeTime", &L::killPanelFadeTime)
+      .Field("killCountTimer", &L::killCountTimer)
+      .Field("isKillCountFinish", &L::isKillCountFinish)
+      .Field("killTotalText", &L::killTotalText)
+      .Field("audioSourceBGM", &L::audioSourceBGM)
+      .Field("audioSourceBreath", &L::audioSourceBreath)
+      .Field("clipBGM", &L::clipBGM)
+      .Field("clipBreath", &L::clipBreath)
+      .Field("heartList", &L::heartList)
+      .Field("missionList", &L::missionList)
+      .Field("missionPrefab", &L::missionPrefab)
+      .Field("newScore", &L::newScore)
+      .Field("killTime", &L::killTime)
+      .Field("scaleFactor", &L::scaleFactor)
+      .Field("scaleTime", &L::scaleTime)
+      .Field("loadTime", &L::loadTime)
+      .Field("isLoading", &L::isLoading)
+      .Field("audioFadeTime", &L::audioFadeTime)
+      .Field("enemyStartCount", &L::enemyStartCount)
+      .Field("missionIndex", &L::missionIndex);
+  // Buttons, invoked calls and animation events reach these by name.
+  t.Method("EnemyDestroy", &L::EnemyDestroy)
+      .Method("LevelSucceed", &L::LevelSucceed)
+      .Method("LevelFail", &L::LevelFail)
+      .Method("HideUI", &L::HideUI)
+      .Method("StopHideUI", &L::StopHideUI)
+      .Method("ShowNewKillScore", &L::ShowNewKillScore)
+      .Method("AdRebornVerify", &L::AdRebornVerify)
+      .Method("StopAllEnemy", &L::StopAllEnemy)
+      .Method("SetUI_heart", &L::SetUI_heart)
+      .Method("RestartGame", static_cast<void (L::*)()>(&L::RestartGame))
+      .Method("RestartGame", static_cast<void (L::*)(float)>(&L::RestartGame))
+      .Method("NextLevel", &L::NextLevel)
+      .Method("EndlessLevel", &L::EndlessLevel)
+      .Method("PauseGame", &L::PauseGame)
+      .Method("StopPauseGame", &L::StopPauseGame)
+      .Method("PauseGamePanelShow", &L::PauseGamePanelShow)
+      .Method("MQuitGame", &L::MQuitGame)
+      .Method("ShareScore", &L::ShareScore)
+      .Method("AdReborn", &L::AdReborn)
+      .Method("MyLoadStartSceneDelay", &L::MyLoadStartSceneDelay)
+      .Method("SetLevelTime", &L::SetLevelTime)
+      .Method("SetLevelMoney", &L::SetLevelMoney)
+      .Method("MyLoadScene", &L::MyLoadSceneValue)
+      .Method("AllowedLoad", &L::AllowedLoad)
+      .Method("StartLevelMission", &L::StartLevelMission);
+}
