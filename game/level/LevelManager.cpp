@@ -25,6 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "level/MissionItem.h"
 #include "level/PanelShow.h"
 #include "save/SaveLoadManager.h"
 
@@ -169,6 +170,28 @@ void LevelManager::InstallLinks() {
   };
   LevelLink::enemyStartCount = [self] { return self ? self->enemyStartCount : 0; };
   LevelLink::enemyCount = [self] { return self ? self->EnemyCount : 0; };
+
+  // The goal tracker's view of the run; isEndless being set is how it knows there is a level run.
+  LevelLink::isEndless = [self] { return self && self->isEndless; };
+  LevelLink::addKillDouble = [self](int n) {
+    if (self) self->killDouble += n;
+  };
+  LevelLink::addKillMission = [self](int n) {
+    if (self) self->killMission += n;
+  };
+  LevelLink::missionIndex = [self] { return self ? self->missionIndex : 0; };
+  LevelLink::setMissionIndex = [self](int i) {
+    if (self) self->missionIndex = i;
+  };
+  LevelLink::endlessLevelMission = [self] {
+    std::vector<MissionItem*> items;
+    if (self)
+      for (const Ref<MissionItem>& item : self->endlessLevelMission)
+        if (item) items.push_back(item.get());
+    return items;
+  };
+  LevelLink::missionList = [self]() -> Transform* { return self ? self->missionList.get() : nullptr; };
+  LevelLink::missionPrefab = [self] { return self ? self->missionPrefab : engine::TemplateRef(); };
 }
 
 void LevelManager::ClearLinks() {
@@ -178,6 +201,14 @@ void LevelManager::ClearLinks() {
   LevelLink::levelFail = nullptr;
   LevelLink::enemyStartCount = nullptr;
   LevelLink::enemyCount = nullptr;
+  LevelLink::isEndless = nullptr;
+  LevelLink::addKillDouble = nullptr;
+  LevelLink::addKillMission = nullptr;
+  LevelLink::missionIndex = nullptr;
+  LevelLink::setMissionIndex = nullptr;
+  LevelLink::endlessLevelMission = nullptr;
+  LevelLink::missionList = nullptr;
+  LevelLink::missionPrefab = nullptr;
 }
 
 // ---------------------------------------------------------------- kills
@@ -646,6 +677,7 @@ void LevelManager::Reflect(engine::TypeBuilder<LevelManager>& t) {
       .Field("clipBGM", &L::clipBGM)
       .Field("clipBreath", &L::clipBreath)
       .Field("heartList", &L::heartList)
+      .Field("endlessLevelMission", &L::endlessLevelMission)
       .Field("missionList", &L::missionList)
       .Field("missionPrefab", &L::missionPrefab)
       .Field("newScore", &L::newScore)

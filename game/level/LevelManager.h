@@ -4,14 +4,16 @@
 // or moves on to the next one, brings the player back after a rewarded video, and owns the level's
 // music and breathing channels.
 //
-// One per level scene. Other code reaches it through Instance(); the combat code through the links
-// of common::LevelLink, which this component installs while it lives. The goal tracker and the
-// online services are reached through links of their own and skipped when the scene has none.
+// One per level scene. Other code reaches it through Instance(); the combat code and the goal tracker
+// through the links of common::LevelLink, which this component installs while it lives. The goal
+// tracker and the online services are reached through links of their own and skipped when the scene
+// has none.
 //
 // Scene loads follow the held pattern: the next scene loads in the background while a circle shrinks
 // and is let in `loadTime` seconds after the request, never sooner.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/async/Task.h"
 #include "engine/audio/AudioClip.h"
@@ -30,6 +32,8 @@ namespace ui {
 class Text;
 }
 }  // namespace engine
+
+class MissionItem;
 
 class LevelManager : public engine::Component {
  public:
@@ -187,6 +191,8 @@ class LevelManager : public engine::Component {
   engine::AudioClipRef clipBGM;
   engine::AudioClipRef clipBreath;
   engine::Ref<engine::Transform> heartList;
+  /// The endless HUD's mission display(s).
+  std::vector<engine::Ref<MissionItem>> endlessLevelMission;
   engine::Ref<engine::Transform> missionList;
   engine::TemplateRef missionPrefab;
   engine::Ref<engine::GameObject> newScore;

@@ -9,6 +9,7 @@
 #include "enemies/Enemy.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "level/LevelGoalManager.h"
 
 using namespace engine;
 using level_test::LevelFixture;
@@ -399,6 +400,54 @@ TEST_F(LevelRun, WithoutALevelManagerAStandInAnswersAndTheLinksAreDown) {
   EXPECT_FALSE(LevelManager::Present());
   EXPECT_FALSE(static_cast<bool>(common::LevelLink::enemyDestroy));
   EXPECT_FLOAT_EQ(common::LevelLink::EnemyFadeTime(), 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// With the goal tracker in the scene: it closes streaks into coins and the level run's killDouble,
+// and its level clock is what the panels show and what pause stops.
+class LevelWithGoals : public LevelRun {
+ protected:
+  LevelGoalManager* AddTracker() {
+    return GameObject::Create("Goals")->AddComponent<LevelGoalManager>();
+  }
+};
+
+TEST_F(LevelWithGoals, ClosedStreaksPayThroughTheTrackerAndItsClockStopsWithThePause) {
+  LevelManager* l = OpenAtStep("Level_1");
+  LevelGoalManager* goals = AddTracker();
+  host.Step(1, kStep);
+  l->EnemyCount = 10;  // the level must not end under the test
+  const int coins = SaveLoadManager::currentData.coins;
+  Kill();  // a streak of one closes without coins
+  Run(3.2f);
+  EXPECT_EQ(SaveLoadManager::currentData.coins, coins);
+  Kill();
+  host.Step(16, kStep);
+  Kill();  // a streak of two pays two
+  Run(3.2f);
+  EXPECT_EQ(SaveLoadManager::currentData.coins, coins + 2);
+  EXPECT_EQ(goals->killsChainNow, 2);
+  EXPECT_EQ(l->killDouble, 0);  // the story level keeps no streak total
+
+  const float before = goals->time;
+  EXPECT_GT(before, 7.0f);
+  l->PauseGamePanelShow(true);
+  Run(2.0f);
+  EXPECT_FLOAT_EQ(goals->time, before);
+  EXPECT_EQ(TextAt("Canvas/PausePanel/Time"), PanelShow::LevelTimeText(before));
+  l->PauseGamePanelShow(false);
+  Run(1.0f);
+  EXPECT_GT(goals->time, before + 0.9f);
+
+  LevelManager* e = OpenAtStep("Endless");
+  AddTracker();
+  host.Step(1, kStep);
+  Kill(2);
+  Run(3.2f);
+  EXPECT_EQ(e->killDouble, 2);
 }
 
 }  // namespace
