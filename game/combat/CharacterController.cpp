@@ -11,6 +11,7 @@
 #include "combat/TimeManager.h"
 #include "common/LevelLink.h"
 #include "enemies/Enemy.h"
+#include "enemies/FindEnemyScript.h"
 #include "engine/async/Async.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ConstantForce2D.h"
 #include "engine/physics/Physics2D.h"
@@ -438,7 +440,109 @@ void CharacterController::RaycastOnEnemy(engine::Collider2D* other) {
     currentSegmentEnemy.emplace_back(e);
     currentSegmentEnemyTime.push_back(outTime);
   }
-  // Hazards (objects tagged "Damage") are the damage rules' business; a dash never takes them.
+  // Hazards: an enemy's attack zone (or any object tagged "Damage") hurts on first contact, never
+  // during a dash and not while the last hit's invulnerability lasts; a zone that stays in contact
+  // needs a new contact after that.
+  if (!g->CompareTag("Damage") || state == CharacterState::Out || cantHurt) return;
+  Debug::Log("伤害物体" + g->name);
+  const FindEnemyScript* link = g->GetComponent<FindEnemyScript>();
+  const Enemy* owner = link ? link->GetEnemyScript() : nullptr;
+  if (!owner) throw std::runtime_error("伤害物体" + g->name + "缺少 FindEnemyScript 或其所属敌人，无法造成伤害");
+  health -= owner->damage;
+  common::LevelLink::AnimUIHeartLoss(health, 1.0f);
+  RefreshHeartsAfter(1.0f);
+  HitOutcome(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage, death and respawn
+
+void CharacterController::HitByDamage(Enemy* enemy) {
+  if (state == CharacterState::Out || cantHurt) return;
+  if (!enemy) {
+    Debug::LogError("HitByDamage: 没有攻击者，伤害未计算");
+    return;
+  }
+  health -= enemy->damage;
+  common::LevelLink::AnimUIHeartLoss(health, 0.2f);
+  RefreshHeartsAfter(0.2f);
+  // Once the boss has landed a blow the breath comes back faster for the rest of the level.
+  manaRegen = 100.0f;
+  HitOutcome(false);
+}
+
+void CharacterController::HitOutcome(bool hazard) {
+  PlayerAnimControl* anim = playerAnimControl.get();
+  if (health <= 0) {
+    // Dying does not make him invulnerable: later hits still count down the hearts, but he dies once.
+    if (!isDied) {
+      Play(beHit.get(), Vector3::zero(), 1.0f);
+      isDied = true;
+      if (anim) anim->OnDied();
+    }
+  } else if (!isDied) {
+    Play(beHit.get(), Vector3::zero(), 1.0f);
+    if (anim) anim->OnHurt();
+    if (hazard) mana = previewMana = 100.0f;
+    cantHurt = true;
+    PushEnemiesAway(6.0f * characterRadius);
+    EndInvulnerabilityAfter(cantHurtTime).Forget();
+  }
+  if (anim) anim->SetHatState(health);
+}
+
+void CharacterController::Respawn() {
+  PlayerAnimControl* anim = playerAnimControl.get();
+  health = healthMax;
+  common::LevelLink::SetUIHeart(health);
+  if (anim) anim->SetHatState(health);
+  isDied = false;
+  // The death switched his contact trigger off; nothing else turns it on before a dash ends, and
+  // without it he would neither take hazards on his full reach nor slide out of walls.
+  if (state != CharacterState::Out)
+    if (Collider2D* c = trigger_.get()) c->set_enabled(true);
+  Play(beHit.get(), Vector3::zero(), 1.0f);
+  if (anim) anim->OnHurt();
+  cantHurt = true;
+  PushEnemiesAway(12.0f * characterRadius);
+  EndInvulnerabilityAfter(cantHurtTime).Forget();
+}
+
+void CharacterController::PushEnemiesAway(float radius) {
+  const Vector3 here = transform()->position();
+  for (Collider2D* c : engine::Physics2D::OverlapCircleAll(Vector2(here.x, here.y), radius, kEnemyMask)) {
+    GameObject* g = c->gameObject();
+    engine::NavMeshAgent* agent = g->GetComponent<engine::NavMeshAgent>();
+    if (!agent) continue;
+    const Vector3 e3 = g->transform()->position();
+    const Vector2 e(e3.x, e3.y);
+    const float d = Vector2::Distance(playerPos, e);
+    const Vector2 away = NormalizedOrZero(e - playerPos);
+    const Vector2 target = playerPos + away * (radius + d * pushBackDistance);
+    // A second shove of the same enemy (the respawn runs twice after an advert) replaces the first.
+    engine::TweenManager::Kill(agent);
+    engine::Transform* t = g->transform();
+    engine::Tween::To(
+        agent,
+        [t] {
+          const Vector3 p = t->position();
+          return Vector2(p.x, p.y);
+        },
+        [agent, t](Vector2 v) { agent->set_nextPosition(Vector3(v.x, v.y, t->position().z)); }, target, 0.4f)
+        ->SetEase(engine::Ease::OutQuad);
+  }
+}
+
+void CharacterController::RefreshHeartsAfter(float seconds) {
+  Ref<CharacterController> self(this);
+  engine::Tween::DelayedCall(seconds, [self] {
+    if (CharacterController* c = self.get()) common::LevelLink::SetUIHeart(c->health);
+  })->SetTarget(this);
+}
+
+Task CharacterController::EndInvulnerabilityAfter(long milliseconds) {
+  co_await engine::Delay(milliseconds, DelayTime::Scaled);
+  cantHurt = false;
 }
 
 void CharacterController::AbandonDash() {
@@ -583,7 +687,18 @@ void CharacterController::Update() {
   CursorControl::Instance()->SetCursorMask(previewMana, manaMax);
 }
 
-void CharacterController::OnTriggerEnter2D(engine::Collider2D* other) { RaycastOnEnemy(other); }
+void CharacterController::OnTriggerEnter2D(engine::Collider2D* other) {
+  // The trigger and the body collider move with one body, so a zone that reaches both in one physics
+  // step reports twice. It is one contact: a killing blow must not take a second heart from it.
+  if (Time::fixedTime != enteredStep_) {
+    enteredStep_ = Time::fixedTime;
+    enteredThisStep_.clear();
+  }
+  for (const Ref<Collider2D>& seen : enteredThisStep_)
+    if (seen.get() == other) return;
+  enteredThisStep_.emplace_back(other);
+  RaycastOnEnemy(other);
+}
 
 void CharacterController::OnTriggerStay2D(engine::Collider2D* other) {
   if (state != CharacterState::Idle || !other) return;
@@ -687,5 +802,6 @@ void CharacterController::Reflect(engine::TypeBuilder<CharacterController>& t) {
       .Method("InputDown", &C::InputDown)
       .Method("InputUp", &C::InputUp)
       .Method("InputCancel", &C::InputCancel)
-      .Method("ResetInFX", &C::ResetInFX);
+      .Method("ResetInFX", &C::ResetInFX)
+      .Method("Respawn", &C::Respawn);
 }

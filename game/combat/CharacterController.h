@@ -52,8 +52,18 @@ class CharacterController : public common::Singleton<CharacterController> {
   engine::Task HandleOut();
   /// Collects the segment's marks; at the path's end (`onWall` false) also waits out the finish.
   engine::Task OnSegmentEnd(bool onWall);
-  /// Classifies a collider met by the dash's sweep or the player's trigger (marks enemies while Out).
+  /// Classifies a collider met by the dash's sweep or the player's trigger: marks enemies while Out;
+  /// otherwise a hazard (tagged "Damage") takes its owner's damage unless the player is invulnerable.
+  /// Throws when a hazard that would hurt names no owning enemy.
   void RaycastOnEnemy(engine::Collider2D* other);
+
+  // ---- damage, death and respawn ----
+  /// The dashing boss's sweep met the player; `enemy` is the attacker (its damage is taken). Ignored
+  /// while Out or invulnerable. Raises manaRegen to 100 for the rest of the level, even on a kill.
+  void HitByDamage(Enemy* enemy);
+  /// A granted respawn: hearts full, alive, invulnerable for cantHurtTime, enemies within 12 radii
+  /// shoved away. Position, state and mana stay. The caller re-enables this component.
+  void Respawn();
 
   // ---- derived values ----
   /// Gathered time of a full charge, seconds (manaMax / manaCost).
@@ -164,7 +174,20 @@ class CharacterController : public common::Singleton<CharacterController> {
   void SpawnAfterimage();
   /// Gives up a dash that cannot run: clocks back to 1, trigger on, Idle, no cost.
   void AbandonDash();
+  /// What a hit that has just taken hearts leads to: death (once), or a hurt with invulnerability and
+  /// the shove; the hats follow the hearts either way. `hazard` refills the mana on a hurt.
+  void HitOutcome(bool hazard);
+  /// Drags every enemy whose collider lies within `radius` of the player outward, past the circle,
+  /// through its navigation agent over 0.4 s.
+  void PushEnemiesAway(float radius);
+  /// The HUD's hearts set from `health` as it stands `seconds` of scaled time from now.
+  void RefreshHeartsAfter(float seconds);
+  /// Clears cantHurt after `milliseconds` of scaled time (bullet time stretches it).
+  engine::Task EndInvulnerabilityAfter(long milliseconds);
 
   /// The player's own circle trigger (off from the dash's start to its end).
   engine::Ref<engine::Collider2D> trigger_;
+  /// Colliders that started touching the player in the physics step at `enteredStep_` (fixed time).
+  std::vector<engine::Ref<engine::Collider2D>> enteredThisStep_;
+  float enteredStep_ = -1.0f;
 };
