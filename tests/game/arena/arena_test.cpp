@@ -20,6 +20,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 #include "harness/TestHost.h"
 
 using engine::Quaternion;
@@ -246,6 +249,49 @@ TEST_F(Arena, AFullDashStrikesThreeSoldiersInTheOrderItCrossedThemAndKillsTheWea
   EXPECT_NEAR(player->mana, std::clamp(preview + 30.0f, -200.0f, 100.0f), 1e-3f) << "three struck refund 30";
   EXPECT_EQ(player->state, preview <= 0 ? CharacterState::Tired : CharacterState::Idle);
   EXPECT_EQ(Time::timeScale, 1.0f);
+}
+
+TEST_F(Arena, TheOnScreenStickGathersAimsAndDashesOrCancelsWhenLetGoAtItsCentre) {
+  for (Enemy* e : enemies) Place(e, 13, 7.5f, false);
+  auto* stick = engine::GameObject::Find("HUD/Joystick")->GetComponent<engine::ui::Joystick>();
+  ASSERT_NE(stick, nullptr);
+  auto at = [&](Vector2 unit) {
+    Vector3 c[4];
+    static_cast<engine::ui::RectTransform*>(stick->transform())->GetWorldCorners(c);
+    const Vector3 mid = (c[0] + c[2]) * 0.5f;
+    const float radius = (c[2].x - c[0].x) * 0.5f;
+    return engine::ui::Canvas::WorldToScreen({mid.x + unit.x * radius, mid.y + unit.y * radius, 0});
+  };
+
+  // A press and a release without a drag: the stick stays centred, so the release cancels.
+  const Vector2 centre = at({0, 0});
+  host.PointerDown(centre.x, centre.y);
+  host.Step(1);
+  ASSERT_EQ(player->state, CharacterState::In);
+  host.Step(40);
+  host.PointerUp(centre.x, centre.y);
+  host.Step(1);
+  EXPECT_EQ(player->state, CharacterState::Idle);
+  EXPECT_EQ(player->inAccumulatedTime, 0.0f);
+
+  // Pressed, dragged to the right and held: the deflection is the aim, and the release dashes.
+  host.Step(62);  // the gathering cooldown
+  const Vector3 from = player->transform()->position();
+  host.PointerDown(centre.x, centre.y);
+  host.Step(1);
+  const Vector2 right = at({0.8f, 0});
+  host.PointerMove(right.x, right.y);
+  host.Step(1);
+  EXPECT_NEAR(player->direction.x, 0.8f, 0.05f);
+  EXPECT_NEAR(player->direction.y, 0.0f, 0.05f);
+  ASSERT_TRUE(host.StepUntil([&] { return player->inAccumulatedTime >= 1.0f; }, 600));
+  host.PointerUp(right.x, right.y);
+  host.Step(1);
+  ASSERT_EQ(player->state, CharacterState::Out);
+  ASSERT_TRUE(host.StepUntil([&] { return DashOver(); }, 600));
+  const Vector3 to = player->transform()->position();
+  EXPECT_GT(to.x - from.x, 2.0f) << "he dashed the way the stick leaned";
+  EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f) << "the stick is back at its centre";
 }
 
 }  // namespace
