@@ -55,17 +55,6 @@ int LevelNumberOf(const std::string& sceneName) {
   return n;
 }
 
-/// The player's respawn (hearts refilled, enemies shoved away), called by name on the controller.
-void CallRespawn(engine::Component* controller) {
-  const engine::TypeInfo* info = engine::TypeRegistry::InfoOf(controller);
-  const auto* respawn = info ? info->FindMethod("Respawn") : nullptr;
-  if (!respawn) {
-    Debug::LogError("玩家控制器没有 Respawn 操作，复活未执行");
-    return;
-  }
-  (*respawn)(controller);
-}
-
 /// The pulse of a circular button: to `to` and back for ever, ease in-out cubic.
 Tween* Pulse(Transform* circle, float to, float halfPeriod) {
   return engine::DOScale(circle, to, halfPeriod)->SetEase(engine::Ease::InOutCubic)->SetLoops(-1, engine::LoopType::Yoyo);
@@ -165,6 +154,10 @@ void LevelManager::InstallLinks() {
   LevelLink::setUIHeart = [self](int h) {
     if (LevelManager* lm = self.get()) Component::SafeCall(lm, "SetUI_heart", [lm, h] { lm->SetUI_heart(h); });
   };
+  LevelLink::animUIHeartLoss = [self](int h, float timer) {
+    if (LevelManager* lm = self.get())
+      Component::SafeCall(lm, "AnimUI_heartLoss", [lm, h, timer] { lm->AnimUI_heartLoss(h, timer); });
+  };
   LevelLink::levelFail = [self] {
     if (LevelManager* lm = self.get()) Component::SafeCall(lm, "LevelFail", [lm] { lm->LevelFail(); });
   };
@@ -198,6 +191,7 @@ void LevelManager::ClearLinks() {
   LevelLink::enemyDestroy = nullptr;
   LevelLink::enemyFadeTime = nullptr;
   LevelLink::setUIHeart = nullptr;
+  LevelLink::animUIHeartLoss = nullptr;
   LevelLink::levelFail = nullptr;
   LevelLink::enemyStartCount = nullptr;
   LevelLink::enemyCount = nullptr;
@@ -589,7 +583,7 @@ void LevelManager::AdRebornVerify() {
 
   SetPlayerControllerEnabled(true);
   if (GameObject* player = GameObject::FindWithTag("Player"))
-    if (auto* controller = player->GetComponent<CharacterController>()) CallRespawn(controller);
+    if (auto* controller = player->GetComponent<CharacterController>()) controller->Respawn();
 
   LevelLink::GoalSetStartedTime(true);
   SaveRecord();

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "GameTypes.h"
+#include "combat/CharacterController.h"
+#include "enemies/Enemy.h"
 #include "common/LevelLink.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
@@ -28,15 +30,22 @@ namespace fs = std::filesystem;
 
 /// A level scene assembled the way the story levels are: managers, the level manager with its two
 /// channels, the HUD canvas with the four panels under it, and dormant enemies.
-std::string LevelScene(bool endless, int enemies) {
+std::string LevelScene(bool endless, int enemies, bool withPlayer = false) {
   std::string died = endless ? "templates/panels_died_endless.json" : "templates/panels_died.json";
   std::string enemyList;
   for (int i = 0; i < enemies; ++i)
     enemyList += std::string(i ? "," : "") + R"({"name": "E)" + std::to_string(i) +
-                 R"(", "components": [{"type": "Enemy", "enabled": false}]})";
+                 R"(", "components": [{"type": "Enemy", "enabled": false, "damage": 1}]})";
+  const std::string player = withPlayer ? R"(
+    {"name": "FollowCamera", "template": "templates/follow_camera.json", "override": {"FollowCamera": {"follow": "/Player"}}},
+    {"name": "Vignette", "template": "templates/vignette.json"},
+    {"name": "Player", "template": "templates/player.json", "override": {"CharacterController": {
+      "virtualCamera": "/FollowCamera:FollowCamera", "dashEndIndicator": "/DashEnd", "volume": "/Vignette:Volume"}}},
+    {"name": "DashEnd", "template": "templates/dash_end.json"},)"
+                                        : "";
   return R"({"objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-    {"name": "Time", "components": [{"type": "TimeManager"}]},
+    {"name": "Time", "components": [{"type": "TimeManager"}]},)" + player + R"(
     {"name": "Save", "components": [{"type": "SaveLoadManager"}]},
     {"name": "LevelManager", "components": [{"type": "LevelManager", "enemyList": "/Enemies",
       "isEndless": )" + std::string(endless ? "true" : "false") + R"(,
@@ -79,8 +88,8 @@ class LevelContent : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(dataDir_, ec);
   }
-  LevelManager* OpenLevel(const std::string& name, bool endless, int enemies) {
-    SceneManager::LoadFromJson(name, "level.json", Json::parse(LevelScene(endless, enemies)), 3);
+  LevelManager* OpenLevel(const std::string& name, bool endless, int enemies, bool withPlayer = false) {
+    SceneManager::LoadFromJson(name, "level.json", Json::parse(LevelScene(endless, enemies, withPlayer)), 3);
     host.Step(1);
     return LevelManager::Instance();
   }
@@ -204,6 +213,46 @@ TEST_F(LevelContent, TheStartAndEndScenesLoadAndTheirButtonsReachTheLoader) {
       for (auto& call : b->onClick.persistentCalls()) wired += call.target.get() == loader;
     EXPECT_EQ(wired, std::string(scene) == "Start" ? 1 : 3) << scene;
   }
+}
+
+TEST_F(LevelContent, TheSwordsmansDeathFailsTheLevelAndAVideoBringsHimBack) {
+  LevelManager* l = OpenLevel("Level_3", false, 2, true);
+  CharacterController* cc = CharacterController::Instance();
+  ASSERT_NE(cc, nullptr);
+  Enemy* foe = At("Enemies/E0")->GetComponent<Enemy>();
+  auto heartsShown = [&] {
+    int n = 0;
+    for (Transform* h : At("MainCanvas/HUD/Hearts")->transform()->children()) n += h->gameObject()->activeSelf();
+    return n;
+  };
+  Run(0.5f);
+  EXPECT_EQ(heartsShown(), cc->healthMax);
+  const int hearts = cc->health;
+  for (int i = 0; i < hearts; ++i) {
+    cc->HitByDamage(foe);
+    Run(1.2f);  // past the invulnerability
+  }
+  EXPECT_TRUE(cc->isDied);
+  EXPECT_EQ(heartsShown(), 0);
+  Run(1.0f);  // the death sequence plays out, then the level fails
+  EXPECT_TRUE(l->isLevelFinish);
+  EXPECT_TRUE(At("MainCanvas/DiedPanel")->activeSelf());
+  EXPECT_FALSE(cc->enabled());
+
+  l->AdRebornVerify();
+  EXPECT_TRUE(cc->enabled());
+  EXPECT_FALSE(cc->isDied);
+  EXPECT_EQ(cc->health, cc->healthMax);
+  EXPECT_EQ(heartsShown(), cc->healthMax);
+  EXPECT_FALSE(At("MainCanvas/DiedPanel")->activeSelf());
+  EXPECT_FALSE(l->isLevelFinish);
+
+  // success takes the controls away
+  common::LevelLink::EnemyDestroy();
+  common::LevelLink::EnemyDestroy();
+  Run(2.1f);
+  EXPECT_TRUE(At("MainCanvas/SucceedPanel")->activeSelf());
+  EXPECT_FALSE(cc->enabled());
 }
 
 TEST_F(LevelContent, TheDumpCarriesTheLevelRun) {
