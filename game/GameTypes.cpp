@@ -12,9 +12,18 @@
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
+#include "enemies/DestroyDelay.h"
+#include "enemies/Door.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyControlExtra.h"
+#include "enemies/EnemyFactory.h"
+#include "enemies/EnemyTrigger.h"
+#include "enemies/FadeOnTrigger.h"
 #include "enemies/FindEnemyScript.h"
+#include "enemies/HideOnTrigger.h"
+#include "enemies/LevelTittle.h"
+#include "enemies/LevelTrigger.h"
+#include "enemies/RotationFollow.h"
 #include "engine/core/TypeRegistry.h"
 #include "level/EndGame.h"
 #include "level/GoalDump.h"
@@ -51,6 +60,15 @@ void RegisterGameTypes() {
   TypeRegistry::Register<Enemy>("Enemy");
   TypeRegistry::Register<EnemyControlExtra>("EnemyControlExtra");
   TypeRegistry::Register<FindEnemyScript>("FindEnemyScript");
+  TypeRegistry::Register<EnemyFactory>("EnemyFactory");
+  TypeRegistry::Register<EnemyTrigger>("EnemyTrigger");
+  TypeRegistry::Register<Door>("Door");
+  TypeRegistry::Register<LevelTrigger>("LevelTrigger");
+  TypeRegistry::Register<HideOnTrigger>("HideOnTrigger");
+  TypeRegistry::Register<FadeOnTrigger>("FadeOnTrigger");
+  TypeRegistry::Register<LevelTittle>("LevelTittle");
+  TypeRegistry::Register<RotationFollow>("RotationFollow");
+  TypeRegistry::Register<DestroyDelay>("DestroyDelay");
   CombatSounds::Register();
   CombatDump::Install();
   TypeRegistry::Register<LevelGoalManager>("LevelGoalManager");

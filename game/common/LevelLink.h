@@ -34,6 +34,20 @@ struct LevelLink {
   /// Enemies the level still counts (a death is counted before the dead enemy reads this).
   static inline std::function<int()> enemyCount;
 
+  // ---- the level run as the level's props see it (factory, zones, title sequence) ----
+  /// The level's enemy container (the level run's enemyList).
+  static inline std::function<engine::Transform*()> enemyList;
+  /// The level run's isStop: while set no new enemies are produced.
+  static inline std::function<bool()> isStop;
+  /// The level run's isSucceed: read and set.
+  static inline std::function<bool()> isSucceed;
+  static inline std::function<void(bool)> setSucceed;
+  /// Ends the level in success now (the level run's LevelSucceed).
+  static inline std::function<void()> levelSucceed;
+  /// Hides (HideUI) and shows again (StopHideUI) the level's interface.
+  static inline std::function<void()> hideUI;
+  static inline std::function<void()> stopHideUI;
+
   // ---- the goal tracker ----
   static inline std::function<void()> bounce;
   static inline std::function<void(int, const std::vector<Enemy*>&)> killEnemyCount;
@@ -92,6 +106,13 @@ struct LevelLink {
   static void LevelFail() { if (levelFail) levelFail(); }
   static int EnemyStartCount() { return enemyStartCount ? enemyStartCount() : 0; }
   static int EnemyCount() { return enemyCount ? enemyCount() : 0; }
+  static engine::Transform* EnemyList() { return enemyList ? enemyList() : nullptr; }
+  static bool IsStop() { return isStop && isStop(); }
+  static bool IsSucceed() { return isSucceed && isSucceed(); }
+  static void SetSucceed(bool b) { if (setSucceed) setSucceed(b); }
+  static void LevelSucceed() { if (levelSucceed) levelSucceed(); }
+  static void HideUI() { if (hideUI) hideUI(); }
+  static void StopHideUI() { if (stopHideUI) stopHideUI(); }
   static void Bounce() { if (bounce) bounce(); }
   static void KillEnemyCount(int n, const std::vector<Enemy*>& e) { if (killEnemyCount) killEnemyCount(n, e); }
   static void UseUlt() { if (useUlt) useUlt(); }
@@ -125,6 +146,8 @@ struct LevelLink {
     enemyDestroy = nullptr; enemyFadeTime = nullptr; setUIHeart = nullptr; animUIHeartLoss = nullptr;
     levelFail = nullptr;
     enemyStartCount = nullptr; enemyCount = nullptr;
+    enemyList = nullptr; isStop = nullptr; isSucceed = nullptr; setSucceed = nullptr; levelSucceed = nullptr;
+    hideUI = nullptr; stopHideUI = nullptr;
     bounce = nullptr; killEnemyCount = nullptr; useUlt = nullptr;
     goalRefreshLevel = nullptr; goalSetStartedTime = nullptr; killEnemyCountLast = nullptr; goalTime = nullptr;
     startLevelMission = nullptr;
