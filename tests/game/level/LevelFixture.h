@@ -6,6 +6,7 @@
 // temporary one, and the level's calls into the goal tracker and the services are recorded.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,11 +101,19 @@ class LevelFixture : public ::testing::Test {
     }
     return nullptr;
   }
+  /// The alpha of an object's Image; a failure (and NaN, which no comparison passes) without one.
   static float ImageAlpha(const std::string& path) {
     engine::GameObject* g = FindAny(path);
-    return g->GetComponent<engine::ui::Image>()->color().a;
+    auto* image = g ? g->GetComponent<engine::ui::Image>() : nullptr;
+    if (!image) ADD_FAILURE() << "no image at " << path;
+    return image ? image->color().a : std::nanf("");
   }
-  static float ScaleOf(const std::string& path) { return FindAny(path)->transform()->localScale().x; }
+  /// The x scale of an object; a failure (and NaN) when there is no such object.
+  static float ScaleOf(const std::string& path) {
+    engine::GameObject* g = FindAny(path);
+    if (!g) ADD_FAILURE() << "no object at " << path;
+    return g ? g->transform()->localScale().x : std::nanf("");
+  }
 
   std::string SaveFile() const { return dataDir_ + "/savedata.json"; }
 

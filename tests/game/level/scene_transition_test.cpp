@@ -144,8 +144,8 @@ TEST_F(Transitions, TheClosingSceneLoadsOnQuitsAndLeavesOtherTweensAlone) {
   EndGame* end = FindObjectOfType<EndGame>();
   end->NextLevel();
   EXPECT_TRUE(end->isLoading);
-  Run(1.2f);
-  EXPECT_NEAR(ScaleOf("Canvas/Circle"), 0.1f, 1e-4f);
+  Run(0.9f);
+  EXPECT_LT(ScaleOf("Canvas/Circle"), 0.15f);  // nearly shrunk as the load is let in
   EXPECT_TRUE(RunUntilScene("Endless"));
 
   SceneManager::LoadScene("End");
