@@ -27,8 +27,10 @@ class Resources {
     }
     try {
       std::shared_ptr<T> asset = T::FromJson(nlohmann::json::parse(text));
-      if (!asset) Fail("资源无法读取：" + pathUnderResource + "：内容为空");
-      else lastFailure_.clear();
+      if (!asset)
+        Fail("资源无法读取：" + pathUnderResource + "：内容为空");
+      else
+        lastFailure_.clear();
       return asset;
     } catch (const std::exception& e) {
       Fail("资源无法读取：" + pathUnderResource + "：" + e.what());

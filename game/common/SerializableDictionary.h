@@ -52,9 +52,12 @@ class SerializableDictionary : public std::unordered_map<TKey, TValue> {
 
  private:
   static std::string KeyText(const TKey& k) {
-    if constexpr (std::is_convertible_v<const TKey&, std::string>) return std::string(k);
-    else if constexpr (std::is_arithmetic_v<TKey>) return std::to_string(k);
-    else return "?";
+    if constexpr (std::is_convertible_v<const TKey&, std::string>)
+      return std::string(k);
+    else if constexpr (std::is_arithmetic_v<TKey>)
+      return std::to_string(k);
+    else
+      return "?";
   }
 };
 

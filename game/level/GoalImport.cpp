@@ -34,8 +34,10 @@ int CheckTable(const LevelGoalDB& db) {
   for (size_t i = 0; i < db.levelGoals.size(); ++i) {
     const LevelGoal& g = db.levelGoals[i];
     const size_t line = i + 2;
-    if (!ValidId(g.id)) report(line, "成就标识「" + g.id + "」不合规（小写字母开头，只含小写字母、数字和下划线，至多 64 个字符）");
-    else if (!ids.insert(g.id).second) report(line, "成就标识「" + g.id + "」重复");
+    if (!ValidId(g.id))
+      report(line, "成就标识「" + g.id + "」不合规（小写字母开头，只含小写字母、数字和下划线，至多 64 个字符）");
+    else if (!ids.insert(g.id).second)
+      report(line, "成就标识「" + g.id + "」重复");
     if (g.name.empty()) report(line, "标题为空");
     if (g.desc.empty()) report(line, "描述为空");
     if (!(g.amount > 0)) report(line, "数量应大于 0");
@@ -52,8 +54,7 @@ int CheckTable(const LevelGoalDB& db) {
     if (lineNo > stop && !Blank(db.csv.substr(pos, end - pos))) ++unread;
     pos = end + 1;
   }
-  if (unread > 0)
-    report(stop, "不足三列，导入在此结束，其后还有 " + std::to_string(unread) + " 行未导入");
+  if (unread > 0) report(stop, "不足三列，导入在此结束，其后还有 " + std::to_string(unread) + " 行未导入");
   if (db.levelGoals.empty()) {
     Debug::LogError("目标表中没有任何目标");
     ++problems;

@@ -25,8 +25,10 @@ void LevelGoal::Complete() {
   done.push_back(index);
   std::sort(done.begin(), done.end());
   d.coins += reward;
-  if (SaveLoadManager* slm = SaveLoadManager::Instance()) slm->Save();
-  else engine::Debug::LogWarning("场景中没有存档管理器，目标「" + name + "」的完成未能存档");
+  if (SaveLoadManager* slm = SaveLoadManager::Instance())
+    slm->Save();
+  else
+    engine::Debug::LogWarning("场景中没有存档管理器，目标「" + name + "」的完成未能存档");
   if (LevelLink::LevelPresent()) MissionDisplay::UpdateMission(*this);
   LevelLink::AddKillMission(reward);
 }

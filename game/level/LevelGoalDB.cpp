@@ -18,7 +18,7 @@ struct KeyEntry {
 };
 
 const KeyEntry kKeys[] = {
-    {"单局连杀", LevelGoalType::KillStreak},       {"单局杀敌数", LevelGoalType::KillAmount},
+    {"单局连杀", LevelGoalType::KillStreak},        {"单局杀敌数", LevelGoalType::KillAmount},
     {"累计杀敌数", LevelGoalType::totalKillAmount}, {"单局存活时间", LevelGoalType::Time},
     {"单局无损时间", LevelGoalType::UnhurtTime},    {"单局大招次数", LevelGoalType::UltTimes},
     {"累计大招次数", LevelGoalType::totalUltTimes}, {"单局弹墙次数", LevelGoalType::bounceTime},
@@ -137,8 +137,10 @@ int LevelGoalDB::Read() {
     if (problem.empty()) {
       const std::string& key = cols[kColType];
       auto it = map.find(key);
-      if (it == map.end()) problem = "类型「" + key + "」不在类型表中";
-      else goal.type = it->second;
+      if (it == map.end())
+        problem = "类型「" + key + "」不在类型表中";
+      else
+        goal.type = it->second;
     }
     if (!problem.empty()) {
       goal.amount = 0;

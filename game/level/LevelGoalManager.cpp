@@ -121,16 +121,13 @@ void LevelGoalManager::KillEnemyCount(int killsInOneDash, const std::vector<Enem
   // A dash through several enemies is worth twice as much per enemy.
   score += n >= 2 ? 2 * n : n;
   d.coins += n;
+  // Kinds 1 to 5 in enemyType order; any other kind counts nowhere.
+  int* const run[] = {&DaoKillTimes, &QiangKillTimes, &GongKillTimes, &DunKillTimes, &RenzheKillTimes};
+  int* const saved[] = {&d.DaoKillTimes, &d.QiangKillTimes, &d.GongKillTimes, &d.DunKillTimes, &d.RenzheKillTimes};
   for (const Enemy* e : enemies) {
-    if (!e) continue;
-    switch (e->enemyType) {
-      case 1: ++DaoKillTimes, ++d.DaoKillTimes; break;
-      case 2: ++QiangKillTimes, ++d.QiangKillTimes; break;
-      case 3: ++GongKillTimes, ++d.GongKillTimes; break;
-      case 4: ++DunKillTimes, ++d.DunKillTimes; break;
-      case 5: ++RenzheKillTimes, ++d.RenzheKillTimes; break;
-      default: break;  // a kind the goals do not count
-    }
+    if (!e || e->enemyType < 1 || e->enemyType > 5) continue;
+    ++*run[e->enemyType - 1];
+    ++*saved[e->enemyType - 1];
   }
 }
 
@@ -153,31 +150,56 @@ std::vector<LevelGoal>& LevelGoalManager::levelGoals() {
 float LevelGoalManager::MeasuredValue(LevelGoalType t) const {
   const PlayerData& d = SaveLoadManager::currentData;
   switch (t) {
-    case LevelGoalType::KillStreak: return static_cast<float>(killsChainNow);
-    case LevelGoalType::KillAmount: return static_cast<float>(killAmount);
-    case LevelGoalType::totalKillAmount: return static_cast<float>(d.totalEnemyKills);
-    case LevelGoalType::Time: return time;
-    case LevelGoalType::UnhurtTime: return unhurtTime;
-    case LevelGoalType::Score: return static_cast<float>(score);
-    case LevelGoalType::UltTimes: return static_cast<float>(ultTimes);
-    case LevelGoalType::totalUltTimes: return static_cast<float>(d.totalUltTimes);
-    case LevelGoalType::bounceTime: return static_cast<float>(bounceTime);
-    case LevelGoalType::streak3Times: return static_cast<float>(d.streak3Times);
-    case LevelGoalType::streak5Times: return static_cast<float>(d.streak5Times);
-    case LevelGoalType::streak8Times: return static_cast<float>(d.streak8Times);
-    case LevelGoalType::streak10Times: return static_cast<float>(d.streak10Times);
-    case LevelGoalType::streak15Times: return static_cast<float>(d.streak15Times);
-    case LevelGoalType::DaoKills: return static_cast<float>(DaoKillTimes);
-    case LevelGoalType::QiangKills: return static_cast<float>(QiangKillTimes);
-    case LevelGoalType::GongKills: return static_cast<float>(GongKillTimes);
-    case LevelGoalType::DunKills: return static_cast<float>(DunKillTimes);
-    case LevelGoalType::RenzheKills: return static_cast<float>(RenzheKillTimes);
-    case LevelGoalType::totalDaoKills: return static_cast<float>(d.DaoKillTimes);
-    case LevelGoalType::totalQiangKills: return static_cast<float>(d.QiangKillTimes);
-    case LevelGoalType::totalGongKills: return static_cast<float>(d.GongKillTimes);
-    case LevelGoalType::totalDunKills: return static_cast<float>(d.DunKillTimes);
-    case LevelGoalType::totalRenzheKills: return static_cast<float>(d.RenzheKillTimes);
-    case LevelGoalType::totalSingIn: return static_cast<float>(d.signInDays);
+    case LevelGoalType::KillStreak:
+      return static_cast<float>(killsChainNow);
+    case LevelGoalType::KillAmount:
+      return static_cast<float>(killAmount);
+    case LevelGoalType::totalKillAmount:
+      return static_cast<float>(d.totalEnemyKills);
+    case LevelGoalType::Time:
+      return time;
+    case LevelGoalType::UnhurtTime:
+      return unhurtTime;
+    case LevelGoalType::Score:
+      return static_cast<float>(score);
+    case LevelGoalType::UltTimes:
+      return static_cast<float>(ultTimes);
+    case LevelGoalType::totalUltTimes:
+      return static_cast<float>(d.totalUltTimes);
+    case LevelGoalType::bounceTime:
+      return static_cast<float>(bounceTime);
+    case LevelGoalType::streak3Times:
+      return static_cast<float>(d.streak3Times);
+    case LevelGoalType::streak5Times:
+      return static_cast<float>(d.streak5Times);
+    case LevelGoalType::streak8Times:
+      return static_cast<float>(d.streak8Times);
+    case LevelGoalType::streak10Times:
+      return static_cast<float>(d.streak10Times);
+    case LevelGoalType::streak15Times:
+      return static_cast<float>(d.streak15Times);
+    case LevelGoalType::DaoKills:
+      return static_cast<float>(DaoKillTimes);
+    case LevelGoalType::QiangKills:
+      return static_cast<float>(QiangKillTimes);
+    case LevelGoalType::GongKills:
+      return static_cast<float>(GongKillTimes);
+    case LevelGoalType::DunKills:
+      return static_cast<float>(DunKillTimes);
+    case LevelGoalType::RenzheKills:
+      return static_cast<float>(RenzheKillTimes);
+    case LevelGoalType::totalDaoKills:
+      return static_cast<float>(d.DaoKillTimes);
+    case LevelGoalType::totalQiangKills:
+      return static_cast<float>(d.QiangKillTimes);
+    case LevelGoalType::totalGongKills:
+      return static_cast<float>(d.GongKillTimes);
+    case LevelGoalType::totalDunKills:
+      return static_cast<float>(d.DunKillTimes);
+    case LevelGoalType::totalRenzheKills:
+      return static_cast<float>(d.RenzheKillTimes);
+    case LevelGoalType::totalSingIn:
+      return static_cast<float>(d.signInDays);
   }
   throw std::out_of_range("目标类型 " + std::to_string(static_cast<int>(t)) + " 不在类型表中");
 }

@@ -26,7 +26,8 @@ void MissionItem::SetMissonItem(bool b, const std::string& _Title, const std::st
 
 void MissionItem::SetItem() {
   const size_t icon = isFinish ? 1 : 0;
-  if (engine::ui::Image* image = Icon.get(); image && icon < isFinishImage.size()) image->set_sprite(isFinishImage[icon]);
+  if (engine::ui::Image* image = Icon.get(); image && icon < isFinishImage.size())
+    image->set_sprite(isFinishImage[icon]);
   if (engine::ui::Text* t = Title.get()) t->set_text(item_Title);
   if (engine::ui::Text* t = Summary.get()) t->set_text(item_summary);
   if (engine::ui::Text* t = Reward.get()) t->set_text(std::to_string(item_reward));
@@ -35,7 +36,9 @@ void MissionItem::SetItem() {
   const float s = tr->localScale().x;
   engine::DOScale(tr, engine::Vector3(1.5f, s, s), kStretchSeconds)
       ->SetEase(engine::Ease::InOutCubic)
-      ->OnComplete([tr, s] { engine::DOScale(tr, engine::Vector3(s, s, s), kStretchSeconds)->SetEase(engine::Ease::InOutCubic); });
+      ->OnComplete([tr, s] {
+        engine::DOScale(tr, engine::Vector3(s, s, s), kStretchSeconds)->SetEase(engine::Ease::InOutCubic);
+      });
 }
 
 void MissionItem::Reflect(engine::TypeBuilder<MissionItem>& t) {

@@ -20,9 +20,9 @@ class MissionTest : public GoalScene {
   /// Three goals: 20 kills (the first open one, on the HUD), one bounce, and one far away.
   void StartEndless(std::vector<int> finished = {}) {
     BuildMissionDisplay(2);
-    LevelGoalDB::set_instance(Catalogue({"kills,初试锋芒,斩敌二十,单局杀敌数,,,20,20",
-                                         "wall,踏壁惊鸿,借墙一次,单局弹墙次数,,,5,1",
-                                         "far,万人敌,累计斩敌一万,累计杀敌数,,,500,10000"}));
+    LevelGoalDB::set_instance(
+        Catalogue({"kills,初试锋芒,斩敌二十,单局杀敌数,,,20,20", "wall,踏壁惊鸿,借墙一次,单局弹墙次数,,,5,1",
+                   "far,万人敌,累计斩敌一万,累计杀敌数,,,500,10000"}));
     level.endless = true;
     level.Install();
     tracker = GameObject::Create("LevelGoalManager")->AddComponent<LevelGoalManager>();

@@ -56,7 +56,7 @@ TEST_F(GoalDashTest, AFullDashThroughFourEnemiesScoresEightAndCountsEachKind) {
 }
 
 TEST_F(GoalDashTest, ABouncingDashThroughOneEnemyScoresOneAndCountsTheBounce) {
-  Wall({4.5f, 0}, {1, 40});  // face at x = 4
+  Wall({4.5f, 0}, {1, 40});         // face at x = 4
   AddEnemy({2, 0})->enemyType = 4;  // crossed on the way out and back: one enemy
   Dash(2.0f, {1, 0}, 20.0f);
   EXPECT_EQ(tracker->bounceTime, 1);

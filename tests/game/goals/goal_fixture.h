@@ -83,8 +83,8 @@ struct LevelRun {
 class GoalScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("goals_test_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("goals_test_" + std::to_string(::getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     engine::Platform::SetPersistentDataPath(folder.string());
@@ -105,8 +105,8 @@ class GoalScene : public ::testing::Test {
     std::filesystem::remove_all(folder, ec);
   }
 
-  /// Installs the catalogue, the level run's links (unless `linkLevel` is false) and the tracker, then runs the first frame (the
-  /// record is loaded, the tracker starts its run).
+  /// Installs the catalogue, the level run's links (unless `linkLevel` is false) and the tracker, then runs the first
+  /// frame (the record is loaded, the tracker starts its run).
   void Start(std::shared_ptr<LevelGoalDB> db, bool endless, bool linkLevel = true) {
     LevelGoalDB::set_instance(std::move(db));
     level.endless = endless;

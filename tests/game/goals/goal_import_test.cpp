@@ -19,8 +19,8 @@ const char* const kHeader = "成就标识,标题,描述,类型,分类,图标,奖
 class GoalImportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("goal_import_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("goal_import_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -52,13 +52,13 @@ class GoalImportTest : public ::testing::Test {
 TEST_F(GoalImportTest, ReadKeepsBadRowsWithAmountZeroAndStopsAtAShortLine) {
   LevelGoalDB db;
   db.csv = std::string(kHeader) +
-           "a_ok,好,好的,单局杀敌数,,,20,50\n"            // line 2
-           "b_reward,坏奖,奖励不是数,单局连杀,,,十,5\n"    // line 3: reward first, the row stops there
-           "c_amount,坏量,数量不是数,单局连杀,,,30,许多\n"  // line 4: reward kept
-           "d_type,坏类,类型不存在,单局跳舞,,,40,7\n"      // line 5: reward and amount read, amount reset
-           "e_short,缺列,少了两列,单局连杀,,\n"            // line 6: no reward column
+           "a_ok,好,好的,单局杀敌数,,,20,50\n"                       // line 2
+           "b_reward,坏奖,奖励不是数,单局连杀,,,十,5\n"              // line 3: reward first, the row stops there
+           "c_amount,坏量,数量不是数,单局连杀,,,30,许多\n"           // line 4: reward kept
+           "d_type,坏类,类型不存在,单局跳舞,,,40,7\n"                // line 5: reward and amount read, amount reset
+           "e_short,缺列,少了两列,单局连杀,,\n"                      // line 6: no reward column
            "f_spaces,空白,数字带空白,单局弹墙次数,,, 15 , +12 \r\n"  // line 7: tolerated
-           "\n"                                            // line 8: ends the table
+           "\n"                                                      // line 8: ends the table
            "g_after,之后,不再导入,单局连杀,,,1,1\n";
   Debug::Capture log;
   EXPECT_EQ(db.Read(), 4);
@@ -180,7 +180,8 @@ TEST_F(GoalImportTest, TheGameBinaryRunsTheImport) {
   EXPECT_EQ(run(std::string(kHeader) + "a,甲,甲,单局连杀,,,1,2\nb,乙,乙,单局杀敌数,,,3,4\n", out), 0) << out;
   EXPECT_NE(out.find("已导入 2 个目标"), std::string::npos) << out;
   ASSERT_TRUE(fs::exists(dir / "goals.json"));
-  EXPECT_EQ(LevelGoalDB::FromJson(nlohmann::json::parse(goal_test::ReadFile(dir / "goals.json")))->levelGoals.size(), 2u);
+  EXPECT_EQ(LevelGoalDB::FromJson(nlohmann::json::parse(goal_test::ReadFile(dir / "goals.json")))->levelGoals.size(),
+            2u);
 
   fs::remove(dir / "goals.json");
   EXPECT_EQ(run(std::string(kHeader) + "a,甲,甲,单局连杀,,,1,2\nb,乙,乙,单局杀敌数,,,3,很多\n", out), 1) << out;
@@ -192,7 +193,8 @@ TEST_F(GoalImportTest, TheShippedCatalogueIsTheImportOfItsTable) {
   // The committed asset is exactly what the command makes of the committed table.
   const fs::path table = Assets::Resolve("Achievement/LevelGoalDB.csv");
   ASSERT_EQ(RunGoalImport({table.string(), (dir / "fresh.json").string()}), 0);
-  EXPECT_EQ(goal_test::ReadFile(dir / "fresh.json"), goal_test::ReadFile(Assets::Resolve("Achievement/LevelGoalDB.json")));
+  EXPECT_EQ(goal_test::ReadFile(dir / "fresh.json"),
+            goal_test::ReadFile(Assets::Resolve("Achievement/LevelGoalDB.json")));
 
   LevelGoalDB* db = LevelGoalDB::instance();
   ASSERT_NE(db, nullptr);

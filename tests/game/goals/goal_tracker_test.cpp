@@ -56,7 +56,7 @@ TEST_F(GoalScene, StoryLevelCompletesNoGoalButItsClockRuns) {
   EXPECT_TRUE(record().finishedAchievement.empty());
   EXPECT_TRUE(reported.empty());
   EXPECT_FLOAT_EQ(tracker->time, 1.0f / 60.0f + 80 * dt);  // the first frame ran at the default step
-  EXPECT_EQ(tracker->unhurtTime, 0.0f);                     // counted in the endless level only
+  EXPECT_EQ(tracker->unhurtTime, 0.0f);                    // counted in the endless level only
   // The story level pays the dash and the streak, and counts nothing else but bounces and full dashes.
   EXPECT_EQ(record().coins, 4 + 15);
   EXPECT_EQ(tracker->highestKillStreak, 4);
@@ -95,7 +95,7 @@ TEST_F(GoalScene, WithoutALevelRunNothingIsEvaluatedAndTheClockStands) {
 
 TEST_F(GoalScene, TimeGoalCompletesOnTheFrameTheRunReachesItAndPauseStopsTheClock) {
   Start(Catalogue({"survive,一炷香,坚持六十秒,单局存活时间,,,20,60"}), true);
-  const float dt = 0.0625f;  // exact in binary, so 60 s is reached on a known frame
+  const float dt = 0.0625f;       // exact in binary, so 60 s is reached on a known frame
   LevelLink::GoalRefreshLevel();  // the level run's start: the clock from 0 on the next frames
   // Bullet time slows the engine, not the level clock: it counts unscaled time.
   Time::timeScale = 0.25f;
@@ -125,7 +125,7 @@ TEST_F(GoalScene, StreakClosesPayCoinsAndRaiseTheLifetimeCounters) {
     int chain;
     int s3, s5, s8, s10, s15;
   };
-  const Case cases[] = {{1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}, {3, 1, 0, 0, 0, 0}, {5, 1, 1, 0, 0, 0},
+  const Case cases[] = {{1, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0},  {3, 1, 0, 0, 0, 0}, {5, 1, 1, 0, 0, 0},
                         {8, 1, 1, 1, 0, 0}, {10, 1, 1, 1, 1, 0}, {15, 1, 1, 1, 1, 1}};
   Start(Catalogue({"far,远,远,单局存活时间,,,1,100000"}), true);
   for (const Case& c : cases) {
@@ -273,9 +273,8 @@ TEST_F(GoalScene, DumpHoldsTheTrackerAndTheCompletedFlags) {
   const Json j = GoalDump::Goals();
   const Json& t = j["tracker"];
   for (const char* field : {"currentLevel", "levelGoalPassAmount", "time", "unhurtTime", "ultTimes",
-                            "highestKillStreak", "killsChainNow", "killAmount", "score", "bounceTime",
-                            "DaoKillTimes", "QiangKillTimes", "GongKillTimes", "DunKillTimes", "RenzheKillTimes",
-                            "hasStartedTime"})
+                            "highestKillStreak", "killsChainNow", "killAmount", "score", "bounceTime", "DaoKillTimes",
+                            "QiangKillTimes", "GongKillTimes", "DunKillTimes", "RenzheKillTimes", "hasStartedTime"})
     EXPECT_TRUE(t.contains(field)) << field;
   EXPECT_EQ(t["levelGoalPassAmount"], 2);
   EXPECT_EQ(t["bounceTime"], 1);
