@@ -164,6 +164,23 @@ void LevelManager::InstallLinks() {
   LevelLink::enemyStartCount = [self] { return self ? self->enemyStartCount : 0; };
   LevelLink::enemyCount = [self] { return self ? self->EnemyCount : 0; };
 
+  // The level's props: the enemy producer, the finish zone and the title sequence.
+  LevelLink::enemyList = [self]() -> Transform* { return self ? self->enemyList.get() : nullptr; };
+  LevelLink::isStop = [self] { return self && self->isStop; };
+  LevelLink::isSucceed = [self] { return self && self->isSucceed; };
+  LevelLink::setSucceed = [self](bool b) {
+    if (self) self->isSucceed = b;
+  };
+  LevelLink::levelSucceed = [self] {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "LevelSucceed", [lm] { lm->LevelSucceed(); });
+  };
+  LevelLink::hideUI = [self] {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "HideUI", [lm] { lm->HideUI(); });
+  };
+  LevelLink::stopHideUI = [self] {
+    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "StopHideUI", [lm] { lm->StopHideUI(); });
+  };
+
   // The goal tracker's view of the run; isEndless being set is how it knows there is a level run.
   LevelLink::isEndless = [self] { return self && self->isEndless; };
   LevelLink::addKillDouble = [self](int n) {
@@ -195,6 +212,13 @@ void LevelManager::ClearLinks() {
   LevelLink::levelFail = nullptr;
   LevelLink::enemyStartCount = nullptr;
   LevelLink::enemyCount = nullptr;
+  LevelLink::enemyList = nullptr;
+  LevelLink::isStop = nullptr;
+  LevelLink::isSucceed = nullptr;
+  LevelLink::setSucceed = nullptr;
+  LevelLink::levelSucceed = nullptr;
+  LevelLink::hideUI = nullptr;
+  LevelLink::stopHideUI = nullptr;
   LevelLink::isEndless = nullptr;
   LevelLink::addKillDouble = nullptr;
   LevelLink::addKillMission = nullptr;

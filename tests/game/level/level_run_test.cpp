@@ -378,6 +378,28 @@ TEST_F(LevelRun, AStoryLevelWhoseNameHasNoNumberSkipsItsNumberAndCoins) {
   EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
 }
 
+TEST_F(LevelRun, TheLevelsPropsReachTheRunThroughTheLinks) {
+  using common::LevelLink;
+  LevelManager* l = OpenAtStep("Level_1");
+  EXPECT_EQ(LevelLink::EnemyList(), FindAny("Enemies")->transform());
+  LevelLink::HideUI();
+  EXPECT_FALSE(Shown("Canvas/HUD"));
+  LevelLink::StopHideUI();
+  EXPECT_TRUE(Shown("Canvas/HUD"));
+  // the finish zone: success at once, marked first so that nothing starts it again
+  EXPECT_FALSE(LevelLink::IsSucceed());
+  LevelLink::SetSucceed(true);
+  LevelLink::LevelSucceed();
+  EXPECT_TRUE(l->isSucceed);
+  EXPECT_TRUE(l->isLevelFinish);
+  EXPECT_TRUE(Shown("Canvas/SucceedPanel"));
+
+  OpenAtStep("Level_1");
+  EXPECT_FALSE(LevelLink::IsStop());
+  LevelLink::LevelFail();
+  EXPECT_TRUE(LevelLink::IsStop());  // the enemy producer stops
+}
+
 TEST_F(LevelRun, WithoutALevelManagerAStandInAnswersAndTheLinksAreDown) {
   host.EmptyScene();
   host.Step(1);
@@ -400,6 +422,8 @@ TEST_F(LevelRun, WithoutALevelManagerAStandInAnswersAndTheLinksAreDown) {
   EXPECT_FALSE(LevelManager::Present());
   EXPECT_FALSE(static_cast<bool>(common::LevelLink::enemyDestroy));
   EXPECT_FLOAT_EQ(common::LevelLink::EnemyFadeTime(), 0.0f);
+  EXPECT_FALSE(common::LevelLink::LevelPresent());
+  EXPECT_EQ(common::LevelLink::EnemyList(), nullptr);
 }
 
 }  // namespace
