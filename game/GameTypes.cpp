@@ -12,14 +12,17 @@
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
 #include "combat/TimeManager.h"
+#include "enemies/CiEnemy.h"
 #include "enemies/DestroyDelay.h"
 #include "enemies/Door.h"
+#include "enemies/DunEnemy.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyControlExtra.h"
 #include "enemies/EnemyFactory.h"
 #include "enemies/EnemyTrigger.h"
 #include "enemies/FadeOnTrigger.h"
 #include "enemies/FindEnemyScript.h"
+#include "enemies/GongEnemy.h"
 #include "enemies/HideOnTrigger.h"
 #include "enemies/LevelTittle.h"
 #include "enemies/LevelTrigger.h"
@@ -58,6 +61,10 @@ void RegisterGameTypes() {
   // Scene data names these clips by handle, so they exist before any scene is read.
   SwordsmanSounds::Register();
   TypeRegistry::Register<Enemy>("Enemy");
+  // The kinds after their base: they take its fields and methods.
+  TypeRegistry::Register<GongEnemy>("GongEnemy");
+  TypeRegistry::Register<DunEnemy>("DunEnemy");
+  TypeRegistry::Register<CiEnemy>("CiEnemy");
   TypeRegistry::Register<EnemyControlExtra>("EnemyControlExtra");
   TypeRegistry::Register<FindEnemyScript>("FindEnemyScript");
   TypeRegistry::Register<EnemyFactory>("EnemyFactory");
