@@ -45,6 +45,8 @@ class EnemyYard : public ::testing::Test {
     ASSERT_NE(player, nullptr);
     ASSERT_NE(clocks, nullptr);
     ASSERT_TRUE(engine::FindObjectOfType<engine::NavMeshSurface>()->hasNavMesh());
+    // The swings here are about the soldier; a swordsman who took them would shove him away.
+    player->cantHurt = true;
   }
   void TearDown() override { common::LevelLink::Reset(); }
 
