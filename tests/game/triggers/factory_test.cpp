@@ -20,9 +20,10 @@ namespace {
 /// A template whose enemy (behaviour off) carries its index in `enemyType`, placed 1 unit right of
 /// where it is built.
 engine::TemplateRef IndexedTemplate(int index) {
-  const std::string text = R"({"name": "T)" + std::to_string(index) +
-                           R"(", "position": [1, 0], "components": [{"type": "Enemy", "enabled": false, "enemyType": )" +
-                           std::to_string(index) + "}]}";
+  const std::string text =
+      R"({"name": "T)" + std::to_string(index) +
+      R"(", "position": [1, 0], "components": [{"type": "Enemy", "enabled": false, "enemyType": )" +
+      std::to_string(index) + "}]}";
   return engine::Template::FromText("t" + std::to_string(index) + ".json", text);
 }
 
@@ -60,7 +61,11 @@ class FactoryTest : public TriggerYard {
 
 TEST_F(FactoryTest, BatchesOfTwoThreeFourFourAtOneSixElevenSixteenSeconds) {
   EnemyFactory* f = MakeFactory(3);
-  struct Mark { float at; int total; int nextBatch; };
+  struct Mark {
+    float at;
+    int total;
+    int nextBatch;
+  };
   // Each mark is checked just before (previous total) and just after its batch.
   const Mark marks[] = {{1, 2, 3}, {6, 5, 4}, {11, 9, 4}, {16, 13, 4}, {21, 17, 4}};
   float now = 0;
@@ -108,7 +113,10 @@ TEST_F(FactoryTest, UnlocksComeOnTheirOwnTimer) {
   EnemyFactory* f = MakeFactory(3);
   f->enemyTypeNumber = 0;
   f->enemyUnlockTime = 2;
-  struct Mark { float at; int typeNumber; };
+  struct Mark {
+    float at;
+    int typeNumber;
+  };
   float now = 0;
   for (Mark m : {Mark{0.9f, 0}, Mark{1.1f, 1}, Mark{2.9f, 1}, Mark{3.1f, 2}, Mark{5.1f, 3}, Mark{9.1f, 3}}) {
     Run(m.at - now);
@@ -154,7 +162,10 @@ TEST_F(FactoryTest, WhileTheLevelHoldsProductionNoBatchComesAndTheBatchDoesNotGr
 }
 
 TEST_F(FactoryTest, TheCapIsTestedOnceBeforeABatchAndCountsEveryChildOfTheContainer) {
-  struct Case { int present; int expectAfter; };
+  struct Case {
+    int present;
+    int expectAfter;
+  };
   // 4 = the cap (held), 3 = one below (a full batch of 2 takes it to 5).
   for (Case c : {Case{4, 4}, Case{3, 5}, Case{0, 2}}) {
     SCOPED_TRACE(::testing::Message() << c.present << " already there");

@@ -28,7 +28,12 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST_F(TriggerYard, APropHidesWhenAWallEntersItsZoneIfItMayCrossWalls) {
-  struct Case { const char* name; int otherLayer; bool canCrossWall; bool hidden; };
+  struct Case {
+    const char* name;
+    int otherLayer;
+    bool canCrossWall;
+    bool hidden;
+  };
   const Case cases[] = {
       {"wall", HideOnTrigger::kWallLayer, true, true},
       {"wall, may not cross", HideOnTrigger::kWallLayer, false, false},
@@ -85,9 +90,14 @@ TEST_F(PropsScene, AFollowerStaysUprightWhileItsParentTurns) {
 }
 
 TEST_F(PropsScene, TimedRemovalAfterTheDelayOfEngineTime) {
-  struct Mark { float at; bool shard; bool quick; };
+  struct Mark {
+    float at;
+    bool shard;
+    bool quick;
+  };
   float now = trigger_yard::kFrame;
-  for (Mark m : {Mark{0.45f, true, true}, Mark{0.55f, true, false}, Mark{1.95f, true, false}, Mark{2.05f, false, false}}) {
+  for (Mark m :
+       {Mark{0.45f, true, true}, Mark{0.55f, true, false}, Mark{1.95f, true, false}, Mark{2.05f, false, false}}) {
     Run(m.at - now);
     now = m.at;
     EXPECT_EQ(GameObject::Find("Shard") != nullptr, m.shard) << "default 2 s, at " << m.at;

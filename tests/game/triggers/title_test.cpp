@@ -107,13 +107,15 @@ TEST_F(TitleTest, TheFirstEntryPlaysTheSequenceWithTheControlsHeldUntilItsSignal
 }
 
 TEST_F(TitleTest, ItPlaysOncePerLevelUntilThePreferencesAreCleared) {
-  struct Visit { const char* scene; bool clearFirst; bool plays; };
+  struct Visit {
+    const char* scene;
+    bool clearFirst;
+    bool plays;
+  };
   const Visit visits[] = {
-      {"Level_7", false, true},
-      {"Level_7", false, false},  // seen
-      {"Level_8", false, true},   // each level has its own flag
-      {"Level_7", false, false},
-      {"Level_7", true, true},    // back from the start screen, which clears the store
+      {"Level_7", false, true},  {"Level_7", false, false},  // seen
+      {"Level_8", false, true},                              // each level has its own flag
+      {"Level_7", false, false}, {"Level_7", true, true},    // back from the start screen, which clears the store
       {"Level_7", false, false},
   };
   for (const Visit& v : visits) {

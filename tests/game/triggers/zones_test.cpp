@@ -70,7 +70,10 @@ TEST_F(TriggerYard, AnAreaDoorOpensWhenTheSwordsmanEntersTurningToItsPoseOverIts
 }
 
 TEST_F(TriggerYard, AnEnemyDoorOpensWhileAllItsEnemiesAreDeadAndKeepsRestartingItsTween) {
-  struct Case { const char* name; int enemies; };
+  struct Case {
+    const char* name;
+    int enemies;
+  };
   for (Case c : {Case{"empty list", 0}, Case{"two enemies", 2}}) {
     SCOPED_TRACE(c.name);
     auto* door = engine::GameObject::Create("Door")->AddComponent<Door>();
@@ -127,7 +130,13 @@ TEST_F(TriggerYard, TheGoalZoneEndsTheLevelOnceAndOnlyWhileEnemiesStillCount) {
     Run(0.1f);
   };
 
-  struct Step { const char* name; engine::GameObject** who; int count; bool succeededBefore; int expectSucceeded; };
+  struct Step {
+    const char* name;
+    engine::GameObject** who;
+    int count;
+    bool succeededBefore;
+    int expectSucceeded;
+  };
   const Step steps[] = {
       {"a stranger", &stranger, 3, false, 0},
       {"the last enemy already died", &player, 0, false, 0},
