@@ -5,6 +5,7 @@
 
 #include "GameTypes.h"
 #include "engine/app/Application.h"
+#include "util/AutoPlay.h"
 #include "level/GoalImport.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   }
   engine::Application::InitialiseEngineModules(opt.headless);
   RegisterGameTypes();
+  if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
   return engine::Application::Run(opt);
 }

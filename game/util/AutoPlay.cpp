@@ -1,0 +1,735 @@
+#include "util/AutoPlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "combat/CharacterController.h"
+#include "combat/TimeManager.h"
+#include "enemies/Enemy.h"
+#include "engine/app/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "level/LevelManager.h"
+
+using engine::Json;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace util {
+
+namespace {
+
+constexpr int kEnemyMask = 1 << CharacterController::kEnemyLayer;
+constexpr int kWallMask = 1 << CharacterController::kWallLayer;
+constexpr float kPi = 3.14159265f;
+
+/// Aim directions tried for each plan.
+constexpr int kDirections = 96;
+/// The pointer sits this far from the swordsman along the aim: well outside the release range, where
+/// letting go would cancel a long gather, and inside the view even when the camera is pulled in.
+constexpr float kAimDistances[] = {3.2f, 2.8f, 2.5f};
+/// A strike path runs this far past an enemy's nearest approach, so the swordsman does not stop on it.
+constexpr float kPassMargin = 1.1f;
+/// And at least this far past the first contact of his circle with it.
+constexpr float kContactMargin = 0.3f;
+/// Breath beyond the short-dash threshold, so the dash strikes (a dash of 0.5 s or less strikes nothing).
+constexpr float kStrikeBreath = 0.07f;
+/// Frames of full breath with nothing in reach before the bot goes looking for the enemies.
+constexpr int kApproachAfterFrames = 75;
+/// Seconds after a dash during which the enemies it marked count as already struck.
+constexpr float kMarkedGrace = 1.2f;
+
+Vector2 Normalized(Vector2 v) {
+  const float m = v.magnitude();
+  return m > 1e-6f ? v / m : Vector2::zero();
+}
+float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+Vector2 Flat(Vector3 v) { return Vector2(v.x, v.y); }
+
+/// Mana the dash gives back by the number of distinct enemies it struck (the controller's table).
+float Refund(int distinct) {
+  static constexpr float table[] = {0.0f, 5.0f, 15.0f, 30.0f, 50.0f, 0.0f};
+  return distinct < 6 ? table[distinct] : 100.0f;
+}
+
+float AngleBetween(Vector2 a, Vector2 b) {
+  const float c = std::clamp(Dot(Normalized(a), Normalized(b)), -1.0f, 1.0f);
+  return std::acos(c) * 180.0f / kPi;
+}
+
+/// The dash's path length for a gather of `t` seconds (above the short-dash threshold).
+float LengthFor(const CharacterController& cc, float t) { return cc.fullDashDistance * t / cc.maxInTime(); }
+
+/// Whether the bot prints its decisions to stderr (the developer switch AUTOPLAY_TRACE=1).
+bool Tracing() {
+  static const bool on = std::getenv("AUTOPLAY_TRACE") != nullptr;
+  return on;
+}
+
+/// Shortest path that still strikes.
+float StrikeLength(const CharacterController& cc) { return LengthFor(cc, cc.shortDashThreshHold + kStrikeBreath); }
+
+}  // namespace
+
+void AutoPlay::Install(uint64_t seed) {
+  auto bot = std::make_shared<AutoPlay>(seed);
+  engine::Application::SetFrameDriver([bot] { bot->Step(); });
+  engine::Application::AddDumpSection("autoplay", [bot] { return bot->Dump(); });
+}
+
+AutoPlay::AutoPlay(uint64_t seed) : rng_(seed), seed_(seed) {}
+
+// ---------------------------------------------------------------------------------------------
+// Seeing the fight
+
+void AutoPlay::GatherFoes() {
+  foes_.clear();
+  const CharacterController* cc = player_.get();
+  // Strikes of the last dash are replayed a moment after it ends; its marked enemies are as good as hit.
+  std::vector<Enemy*> marked;
+  if (cc && engine::Time::unscaledTime - lastDashEnd_ < kMarkedGrace)
+    for (const engine::Ref<Enemy>& e : cc->enemyMarked)
+      if (Enemy* p = e.get()) marked.push_back(p);
+
+  for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {
+    if (e->isDie || e->health <= 0 || !e->enabled()) continue;
+    Foe f;
+    f.enemy = e;
+    f.position = Flat(e->transform()->position());
+    f.facing = Normalized(Flat(e->transform()->up()));
+    f.health = e->health;
+    for (const auto& [who, before] : healthAtDash_)
+      if (who.get() == e)
+        f.health = std::min(f.health, before - 3 * static_cast<int>(std::count(marked.begin(), marked.end(), e)));
+    if (f.health <= 0) continue;
+    f.attackDistance = e->attackDistance;
+    f.attackAngle = e->attackAngle;
+    f.moveSpeed = std::max(e->moveSpeed, 0.1f);
+    f.turnSpeed = std::max(e->turnSpeed, 1.0f);
+    f.pursuitDistance = e->pursuitDistance;
+    f.awake = e->isTrigger;
+    if (const TimeManager* tm = TimeManager::Instance())
+      f.cooldown = std::max(e->lastAttackTime + e->attackInterval - tm->enemyTime, 0.0f);
+    f.pursuing = e->state != EnemyState::idle;
+    for (engine::CircleCollider2D* c : e->GetComponents<engine::CircleCollider2D>())
+      if (!c->isTrigger()) f.radius = c->radius();
+    if (engine::PolygonCollider2D* zone = e->attackRange.get()) {
+      float reach = 0.0f, half = 0.0f;
+      for (const Vector2& p : zone->points()) {
+        reach = std::max(reach, p.y);
+        half = std::max(half, std::abs(p.x));
+      }
+      if (reach > 0.0f) {
+        f.reach = reach;
+        f.halfWidth = half;
+      }
+      f.swinging = zone->enabled();
+    }
+    foes_.push_back(f);
+  }
+}
+
+AutoPlay::Path AutoPlay::Trace(Vector2 origin, Vector2 dir, float length, float regenRatio) const {
+  // The planner's walk: ray to the next wall, corner lifted off it, reflected, length spent.
+  Path path;
+  path.points = {origin};
+  path.along = {0.0f};
+  Vector2 o = origin;
+  Vector2 v = Normalized(dir);
+  if (v.x == 0.0f && v.y == 0.0f) return path;
+  float remained = length;
+  float travelled = 0.0f;
+  bool tooClose = false;
+  while (remained > 0.0f && path.points.size() < 48) {
+    const engine::RaycastHit2D hit = engine::Physics2D::Raycast(o, v, remained, kWallMask);
+    if (!hit) {
+      travelled += remained;
+      path.points.push_back(o + v * remained);
+      path.along.push_back(travelled);
+      break;
+    }
+    const float h = hit.distance;
+    if (h < 0.01f && tooClose) {
+      path.stuck = true;
+      break;
+    }
+    o = hit.point + hit.normal * 0.001f;
+    travelled += h;
+    path.points.push_back(o);
+    path.along.push_back(travelled);
+    v = Normalized(Vector2::Reflect(v, hit.normal));
+    remained = remained - h + h * regenRatio;
+    tooClose = h < 0.01f;
+  }
+  return path;
+}
+
+std::vector<AutoPlay::Contact> AutoPlay::Sweep(const Path& path, float radius) const {
+  std::vector<Contact> contacts;
+  for (size_t i = 0; i + 1 < path.points.size(); ++i) {
+    const Vector2 a = path.points[i];
+    const Vector2 b = path.points[i + 1];
+    const float len = (b - a).magnitude();
+    if (len < 1e-4f) continue;
+    const Vector2 d = (b - a) / len;
+    // The dash casts its circle ahead of itself but never closer than its radius to the next corner.
+    const float reach = std::max(len - radius, 0.0f);
+    for (const engine::RaycastHit2D& h : engine::Physics2D::CircleCastAll(a, radius, d, reach, kEnemyMask)) {
+      engine::Collider2D* c = h.collider.get();
+      if (!c) continue;
+      Enemy* e = c->GetComponent<Enemy>();
+      if (!e) continue;
+      size_t foe = foes_.size();
+      for (size_t k = 0; k < foes_.size(); ++k)
+        if (foes_[k].enemy.get() == e) foe = k;
+      if (foe == foes_.size()) continue;
+      const float contactAt = path.along[i] + h.distance;
+      const float passAt = path.along[i] + std::clamp(Dot(foes_[foe].position - a, d), 0.0f, len);
+      auto it = std::find_if(contacts.begin(), contacts.end(), [&](const Contact& k) { return k.foe == foe; });
+      if (it == contacts.end()) {
+        contacts.push_back(Contact{foe, contactAt, passAt, 1});
+      } else {
+        it->segments += 1;
+      }
+    }
+  }
+  std::sort(contacts.begin(), contacts.end(),
+            [](const Contact& x, const Contact& y) { return x.contactAt < y.contactAt; });
+  return contacts;
+}
+
+AutoPlay::Path AutoPlay::Cut(const Path& path, float length) {
+  Path out;
+  out.stuck = path.stuck;
+  for (size_t i = 0; i < path.points.size(); ++i) {
+    if (path.along[i] <= length || i == 0) {
+      out.points.push_back(path.points[i]);
+      out.along.push_back(path.along[i]);
+      continue;
+    }
+    const float seg = path.along[i] - path.along[i - 1];
+    const float t = seg > 1e-6f ? (length - path.along[i - 1]) / seg : 0.0f;
+    out.points.push_back(path.points[i - 1] + (path.points[i] - path.points[i - 1]) * t);
+    out.along.push_back(length);
+    break;
+  }
+  return out;
+}
+
+float AutoPlay::TimeToThreat(const Foe& f, Vector2 p) {
+  if (!f.awake) return 99.0f;
+  const Vector2 rel = p - f.position;
+  const float d = rel.magnitude();
+  if (f.swinging && InZone(f, p, 0.8f)) return 0.0f;
+  // An idle enemy starts only once the swordsman comes within its pursuit distance.
+  if (!f.pursuing && d > f.pursuitDistance + 0.5f) return 99.0f;
+  const float walk = std::max(d - f.attackDistance, 0.0f) / f.moveSpeed;
+  // Turning is an exponential blend toward the target, turnSpeed / 80 of the gap per second.
+  const float angle = AngleBetween(f.facing, rel);
+  const float turn = angle > f.attackAngle ? std::log(angle / f.attackAngle) / (f.turnSpeed / 80.0f) : 0.0f;
+  return std::max({walk, turn, f.cooldown});
+}
+
+bool AutoPlay::InZone(const Foe& f, Vector2 p, float pad) {
+  const Vector2 rel = p - f.position;
+  const float ahead = Dot(rel, f.facing);
+  const float side = std::abs(Cross(f.facing, rel));
+  return ahead > -pad && ahead < f.reach + pad && side < f.halfWidth + pad;
+}
+
+float AutoPlay::SafeTime(Vector2 p) const {
+  float t = 99.0f;
+  for (const Foe& f : foes_) t = std::min(t, TimeToThreat(f, p));
+  return t;
+}
+
+float AutoPlay::Danger(Vector2 p, const std::vector<bool>& killed) const {
+  // The swordsman's trigger comes back on where the dash ends, and the next dash needs about a second
+  // of cooldown and gathering: enemies that can swing sooner than that make the end point costly.
+  float danger = 0.0f;
+  for (size_t i = 0; i < foes_.size(); ++i) {
+    if (i < killed.size() && killed[i]) continue;
+    const Foe& f = foes_[i];
+    if (f.swinging && InZone(f, p, 0.8f)) danger += 6.0f;
+    const float t = TimeToThreat(f, p);
+    if (t < 0.3f)
+      danger += 4.0f;
+    else if (t < 2.0f)
+      danger += (2.0f - t) * 2.0f;
+  }
+  return danger;
+}
+
+float AutoPlay::ManaFor(const CharacterController& cc, float length) {
+  return length / cc.fullDashDistance * cc.maxInTime() * cc.manaCost;
+}
+
+float AutoPlay::ReachableLength(const CharacterController& cc) {
+  const float t = std::min(cc.maxInTime(), cc.mana / cc.manaCost) * 0.97f;
+  return t > cc.shortDashThreshHold ? LengthFor(cc, t) : 0.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing a dash
+
+AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, bool keep) {
+  Plan best;
+  if (foes_.empty() || maxLength < StrikeLength(cc)) return best;
+  const Vector2 origin = Flat(cc.transform()->position());
+  const float radius = cc.characterRadius;
+  const float step = 2.0f * kPi / kDirections;
+  const float offset = std::uniform_real_distribution<float>(0.0f, step)(rng_);
+  // Enemy time passes at the gathering's pace (every clock is slowed alike), so a gather of T seconds
+  // gives the enemies T seconds to close in.
+
+  std::vector<Vector2> dirs;
+  std::vector<Enemy*> required;
+  if (keep && plan_.valid) {
+    const float base = std::atan2(plan_.direction.y, plan_.direction.x);
+    for (int k = -6; k <= 6; ++k) {
+      const float a = base + k * 2.0f * kPi / 180.0f;
+      dirs.push_back(Vector2(std::cos(a), std::sin(a)));
+    }
+    for (const engine::Ref<Enemy>& t : plan_.targets)
+      if (Enemy* e = t.get(); e && !e->isDie) required.push_back(e);
+  } else {
+    for (int k = 0; k < kDirections; ++k)
+      dirs.push_back(Vector2(std::cos(offset + k * step), std::sin(offset + k * step)));
+  }
+
+  for (const Vector2& dir : dirs) {
+    const Path full = Trace(origin, dir, maxLength, cc.bounceRegenRatio);
+    if (full.points.size() < 2 || full.stuck) continue;
+    const std::vector<Contact> reachable = Sweep(full, radius);
+    for (const Contact& c : reachable) {
+      // Past a melee enemy, so as not to stop in front of it; an archer is struck as soon as it can be,
+      // before it comes within bowshot.
+      const float pass = foes_[c.foe].attackDistance > 4.0f ? 0.0f : kPassMargin;
+      float length = std::max(c.contactAt + radius + kContactMargin, c.passAt + pass);
+      length = std::clamp(length, StrikeLength(cc), maxLength);
+      if (c.contactAt + radius > length) continue;
+      const Path cut = Cut(full, length);
+      const std::vector<Contact> hits = Sweep(cut, radius);
+      if (hits.empty()) continue;
+      bool coversRequired = true;
+      for (Enemy* e : required)
+        if (std::none_of(hits.begin(), hits.end(), [&](const Contact& h) { return foes_[h.foe].enemy.get() == e; }))
+          coversRequired = false;
+      if (!coversRequired) continue;
+
+      std::vector<bool> killed(foes_.size(), false);
+      float value = 0.0f;
+      int kills = 0;
+      for (const Contact& h : hits) {
+        const Foe& f = foes_[h.foe];
+        const int damage = 3 * h.segments;
+        if (damage >= f.health) {
+          killed[h.foe] = true;
+          ++kills;
+          // The nearer its swing, the more a kill is worth; archers strike from afar.
+          value += 10.0f + 4.0f / (1.0f + TimeToThreat(f, origin)) + (f.attackDistance > 4.0f ? 5.0f : 0.0f);
+        } else {
+          // A wound counts by the share of health it takes, and more for an enemy about to swing.
+          value += (7.0f + 4.0f / (1.0f + TimeToThreat(f, origin))) * static_cast<float>(damage) /
+                   static_cast<float>(f.health);
+        }
+      }
+      const Vector2 end = cut.points.back();
+      const float gather = length / cc.fullDashDistance * cc.maxInTime();
+      // The targets come into the path while he gathers; the others are what may swing first.
+      float safeFromOthers = 99.0f;
+      // An archer among the targets still shoots from where it stands.
+      for (size_t i = 0; i < foes_.size(); ++i)
+        if (foes_[i].attackDistance > 4.0f ||
+            std::none_of(hits.begin(), hits.end(), [&](const Contact& h) { return h.foe == i; }))
+          safeFromOthers = std::min(safeFromOthers, TimeToThreat(foes_[i], origin));
+      const float late = std::max(gather + 0.15f - safeFromOthers, 0.0f);
+      const float score = value + Refund(static_cast<int>(hits.size())) * 0.05f - ManaFor(cc, length) * 0.03f -
+                          Danger(end, killed) * 4.0f - late * 6.0f;
+      if (!best.valid || score > best.score) {
+        best.valid = true;
+        best.intent = Intent::Strike;
+        best.direction = dir;
+        best.length = length;
+        best.end = end;
+        best.kills = kills;
+        best.score = score;
+        best.targets.clear();
+        for (const Contact& h : hits) best.targets.push_back(foes_[h.foe].enemy);
+      }
+    }
+  }
+  return best;
+}
+
+AutoPlay::Plan AutoPlay::EvadePlan(const CharacterController& cc, float maxLength) {
+  Plan best;
+  const float minLength = StrikeLength(cc);
+  if (maxLength < minLength) return best;
+  const Vector2 origin = Flat(cc.transform()->position());
+  const std::vector<bool> none(foes_.size(), false);
+  const float step = 2.0f * kPi / kDirections;
+  const float offset = std::uniform_real_distribution<float>(0.0f, step)(rng_);
+  for (int k = 0; k < kDirections; ++k) {
+    const Vector2 dir(std::cos(offset + k * step), std::sin(offset + k * step));
+    for (float length : {minLength, (minLength + maxLength) * 0.5f, maxLength}) {
+      const Path path = Trace(origin, dir, length, cc.bounceRegenRatio);
+      if (path.points.size() < 2 || path.stuck) continue;
+      const Vector2 end = path.points.back();
+      const float score = -Danger(end, none) * 4.0f - ManaFor(cc, length) * 0.03f;
+      if (!best.valid || score > best.score) {
+        best = Plan{};
+        best.valid = true;
+        best.intent = Intent::Evade;
+        best.direction = dir;
+        best.length = length;
+        best.end = end;
+        best.score = score;
+      }
+    }
+  }
+  return best;
+}
+
+AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLength) {
+  Plan best;
+  const float minLength = StrikeLength(cc);
+  if (maxLength < minLength || foes_.empty()) return best;
+  const Vector2 origin = Flat(cc.transform()->position());
+  const std::vector<bool> none(foes_.size(), false);
+  auto nearestTo = [&](Vector2 p) {
+    float nearest = 1e9f;
+    for (const Foe& f : foes_) nearest = std::min(nearest, (f.position - p).magnitude());
+    return nearest;
+  };
+  const float from = nearestTo(origin);
+  const float step = 2.0f * kPi / kDirections;
+  for (int k = 0; k < kDirections; ++k) {
+    const Vector2 dir(std::cos(k * step), std::sin(k * step));
+    const Path path = Trace(origin, dir, maxLength, cc.bounceRegenRatio);
+    if (path.points.size() < 2 || path.stuck) continue;
+    const Vector2 end = path.points.back();
+    const float nearest = nearestTo(end);
+    // Only a dash that gains ground: near enough to be noticed, not inside anyone's reach.
+    if (nearest > from - 1.0f) continue;
+    const float score = -std::max(nearest - 5.0f, 0.0f) - Danger(end, none) * 1.5f;
+    if (!best.valid || score > best.score) {
+      best = Plan{};
+      best.valid = true;
+      best.intent = Intent::Approach;
+      best.direction = dir;
+      best.length = maxLength;
+      best.end = end;
+      best.score = score;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pointer
+
+Vector2 AutoPlay::AimPixel(const CharacterController& cc, Vector2 dir) const {
+  engine::Camera* cam = engine::Camera::main();
+  const Vector2 origin = Flat(cc.transform()->position());
+  const float w = static_cast<float>(cam->pixelWidth());
+  const float h = static_cast<float>(cam->pixelHeight());
+  Vector2 fallback;
+  bool haveFallback = false;
+  for (float distance : kAimDistances) {
+    const Vector2 world = origin + dir * distance;
+    const Vector3 s = cam->WorldToScreenPoint(Vector3(world.x, world.y, 0.0f));
+    const Vector2 pixel(s.x, s.y);
+    if (!haveFallback) {
+      fallback = pixel;
+      haveFallback = true;
+    }
+    if (pixel.x < 4.0f || pixel.y < 4.0f || pixel.x > w - 4.0f || pixel.y > h - 4.0f) continue;
+    // A press over a button or the stick belongs to the UI, not to the mouse scheme.
+    if (engine::ui::EventSystem::RaycastTop(pixel)) continue;
+    return pixel;
+  }
+  return fallback;
+}
+
+void AutoPlay::MoveTo(Vector2 pixel) {
+  pointer_ = pixel;
+  engine::Input::FeedMouseMove(pixel);
+}
+
+void AutoPlay::Press(Vector2 pixel) {
+  pointer_ = pixel;
+  engine::Input::FeedMouseButton(0, true, pixel);
+  held_ = true;
+}
+
+void AutoPlay::Release(Vector2 pixel) {
+  pointer_ = pixel;
+  engine::Input::FeedMouseButton(0, false, pixel);
+  held_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void AutoPlay::Step() {
+  CharacterController* cc = nullptr;
+  try {
+    cc = CharacterController::Instance();
+  } catch (const std::exception&) {
+    cc = nullptr;  // a broken scene with two swordsmen: nothing to play
+  }
+  if (cc != player_.get()) {
+    // A new scene: forget the old fight.
+    if (held_) Release(pointer_);
+    player_ = cc;
+    plan_ = Plan{};
+    lastHealth_ = cc ? cc->health : -1;
+    idleFrames_ = 0;
+    pressFrames_ = 0;
+    lastDashEnd_ = -100.0f;
+  }
+  TrackOutcome(cc);
+  if (!cc || !cc->enabled() || !cc->gameObject()->activeInHierarchy() || cc->isDied || !engine::Camera::main() ||
+      !TimeManager::Instance()) {
+    if (held_) Release(pointer_);
+    return;
+  }
+
+  switch (cc->state) {
+    case CharacterState::Idle:
+      StepIdle(*cc);
+      break;
+    case CharacterState::In:
+      StepGathering(*cc);
+      break;
+    case CharacterState::Out:
+      if (!wasOut_) {
+        healthAtDash_.clear();
+        for (Enemy* e : engine::FindObjectsOfType<Enemy>())
+          if (!e->isDie) healthAtDash_.emplace_back(e, e->health);
+      }
+      wasOut_ = true;
+      break;
+    case CharacterState::ForceOut:
+      if (held_) Release(pointer_);
+      break;
+    case CharacterState::Tired:
+      if (held_) Release(pointer_);
+      break;
+  }
+  if (cc->state != CharacterState::Out && wasOut_) {
+    wasOut_ = false;
+    lastDashEnd_ = engine::Time::unscaledTime;
+  }
+}
+
+void AutoPlay::StepIdle(CharacterController& cc) {
+  if (held_) {
+    // The press was not taken (the gathering cooldown had not passed): let go and try again later.
+    Release(pointer_);
+    return;
+  }
+  GatherFoes();
+  const Vector2 origin = Flat(cc.transform()->position());
+  if (foes_.empty()) return;
+
+  // Face the nearest enemy meanwhile: the idle swordsman turns toward the pointer.
+  const Foe* nearest = &foes_.front();
+  for (const Foe& f : foes_)
+    if ((f.position - origin).magnitude() < (nearest->position - origin).magnitude()) nearest = &f;
+  const Vector2 toNearest = Normalized(nearest->position - origin);
+  if (toNearest.x != 0.0f || toNearest.y != 0.0f) MoveTo(AimPixel(cc, toNearest));
+
+  const TimeManager* tm = TimeManager::Instance();
+  if (tm->playerTime < cc.lastInTime + cc.inInterval + 0.02f) return;
+  // Let the blow's shove play out before choosing: the enemies are not where they will stand.
+  if (engine::Time::unscaledTime - lastHurt_ < 0.45f) return;
+
+  const float reach = ReachableLength(cc);
+  const float safe = SafeTime(origin);
+  Plan next;
+  Plan strike = Choose(cc, reach);
+  if (strike.valid && strike.kills > 0) {
+    // Wait for the breath a longer strike needs, unless an enemy is about to close in.
+    const bool affordable = cc.mana >= ManaFor(cc, strike.length) + 4.0f;
+    if (affordable || safe < 1.5f) next = strike;
+  }
+  // Stepping aside takes a gather of its own: worth it only when it can be done before the swing.
+  if (!next.valid && safe > 0.65f && safe < 1.1f && cc.mana >= 40.0f) {
+    const std::vector<bool> none(foes_.size(), false);
+    Plan evade = EvadePlan(cc, std::min(reach, 4.5f));
+    if (evade.valid && Danger(evade.end, none) < Danger(origin, none)) next = evade;
+  }
+  // A swing that cannot be escaped in time: gather anyway. The blow refills the breath and throws the
+  // enemies back, and the gathering goes on through it.
+  if (!next.valid && safe <= 0.65f && strike.valid) next = strike;
+  if (!next.valid) {
+    // Nobody is coming: go and find the next group, with full breath.
+    const bool quiet = std::none_of(foes_.begin(), foes_.end(), [](const Foe& f) { return f.awake && f.pursuing; });
+    idleFrames_ = cc.mana >= 95.0f && quiet ? idleFrames_ + 1 : 0;
+    if (idleFrames_ > kApproachAfterFrames) next = ApproachPlan(cc, std::min(reach, 5.0f));
+  }
+  if (!next.valid) return;
+
+  idleFrames_ = 0;
+  plan_ = next;
+  if (plan_.intent == Intent::Evade) ++evasions_;
+  if (plan_.intent == Intent::Approach) ++approaches_;
+  Press(AimPixel(cc, plan_.direction));
+  ++presses_;
+  if (Tracing())
+    fprintf(stderr,
+            "[bot f%d] press intent=%d kills=%d len=%.2f mana=%.0f safe=%.2f pos=(%.1f,%.1f) dir=(%.2f,%.2f) "
+            "end=(%.1f,%.1f) foes=%zu score=%.1f\n",
+            engine::Time::frameCount, (int)plan_.intent, plan_.kills, plan_.length, cc.mana, safe, origin.x, origin.y,
+            plan_.direction.x, plan_.direction.y, plan_.end.x, plan_.end.y, foes_.size(), plan_.score);
+}
+
+void AutoPlay::StepGathering(CharacterController& cc) {
+  if (!held_) return;  // someone else's press (a real mouse in a window): leave it alone
+  GatherFoes();
+  const Vector2 origin = Flat(cc.transform()->position());
+  const float reach = ReachableLength(cc);
+
+  if (plan_.intent == Intent::Strike) {
+    // Keep to the targets taken unless they can no longer be reached or a much better dash shows up.
+    Plan kept = Choose(cc, reach, true);
+    Plan fresh = Choose(cc, reach, false);
+    if (kept.valid && !(fresh.valid && fresh.score > kept.score + 4.0f))
+      plan_ = kept;
+    else if (fresh.valid)
+      plan_ = fresh;
+    else
+      plan_.targets.clear();
+  }
+  const Vector2 aim = AimPixel(cc, plan_.direction);
+
+  // The planner's own preview, drawn this frame for the aim of the frame before.
+  Path preview;
+  for (size_t i = 0; i < cc.bouncePointList.size() && i < cc.sumDistanceList.size(); ++i) {
+    preview.points.push_back(cc.bouncePointList[i]);
+    preview.along.push_back(cc.sumDistanceList[i]);
+  }
+  const float previewLength = preview.along.empty() ? 0.0f : preview.along.back();
+  const bool aimed =
+      preview.points.size() >= 2 && AngleBetween(preview.points[1] - preview.points[0], plan_.direction) < 2.5f;
+  const float t = cc.inAccumulatedTime;
+  const bool strikes = t > cc.shortDashThreshHold + 0.02f;
+  const bool stalled = cc.previewMana < 0.0f || t >= cc.maxInTime();
+  // A swing about to land: the dash itself is the way out (nothing hurts the swordsman while he dashes).
+  const bool cornered = SafeTime(origin) < 0.1f;
+
+  bool release = false;
+  bool cancel = false;
+  std::vector<Contact> crossed;
+  if (plan_.intent == Intent::Strike) {
+    crossed = Sweep(preview, cc.characterRadius);
+    bool all = !plan_.targets.empty();
+    float need = 0.0f;
+    for (const engine::Ref<Enemy>& target : plan_.targets) {
+      Enemy* e = target.get();
+      if (!e || e->isDie) continue;  // struck down meanwhile
+      auto it =
+          std::find_if(crossed.begin(), crossed.end(), [&](const Contact& c) { return foes_[c.foe].enemy.get() == e; });
+      if (it == crossed.end()) {
+        all = false;
+        continue;
+      }
+      need = std::max({need, it->contactAt + cc.characterRadius + 0.15f, it->passAt + 0.6f});
+    }
+    need = std::min(need, plan_.length);
+    if (aimed && strikes && all && previewLength >= need) release = true;
+    if (stalled) {
+      if (!crossed.empty())
+        release = true;
+      else
+        cancel = strikes;
+    }
+    if (plan_.targets.empty() && strikes && !cornered) cancel = true;
+  } else {
+    if (aimed && strikes && previewLength >= plan_.length - 0.02f) release = true;
+    if (stalled) release = true;
+  }
+  if (cornered && strikes && preview.points.size() >= 2) {
+    const std::vector<bool> none(foes_.size(), false);
+    if (Danger(preview.points.back(), none) < Danger(origin, none)) {
+      release = true;
+      cancel = false;
+    }
+  }
+
+  if (cancel) {
+    // Letting go over the swordsman himself abandons the gathering without spending it.
+    const Vector3 s = engine::Camera::main()->WorldToScreenPoint(cc.transform()->position());
+    Release(Vector2(s.x, s.y));
+    plan_ = Plan{};
+    if (Tracing()) fprintf(stderr, "[bot f%d] cancel T=%.2f\n", engine::Time::frameCount, t);
+    return;
+  }
+  if (release) {
+    if (Tracing())
+      fprintf(stderr, "[bot f%d] release T=%.2f len=%.2f/%.2f kills=%d crossed=%zu stalled=%d cornered=%d\n",
+              engine::Time::frameCount, t, previewLength, plan_.length, plan_.kills, crossed.size(), stalled, cornered);
+    Release(aim);
+    ++dashes_;
+    plannedKills_ += plan_.kills;
+    return;
+  }
+  MoveTo(aim);
+}
+
+void AutoPlay::TrackOutcome(CharacterController* cc) {
+  if (cc) {
+    if (lastHealth_ >= 0 && cc->health < lastHealth_) {
+      hurts_ += lastHealth_ - cc->health;
+      lastHurt_ = engine::Time::unscaledTime;
+      if (Tracing()) {
+        fprintf(stderr, "[bot f%d] HURT state=%d pos=(%.1f,%.1f)\n", engine::Time::frameCount, (int)cc->state,
+                cc->transform()->position().x, cc->transform()->position().y);
+        for (Enemy* e : engine::FindObjectsOfType<Enemy>())
+          if (!e->isDie)
+            fprintf(stderr, "   foe %s type=%d st=%d zone=%d pos=(%.1f,%.1f) d=%.2f\n", e->gameObject()->name.c_str(),
+                    e->enemyType, (int)e->state, e->attackRange.get() && e->attackRange->enabled(),
+                    e->transform()->position().x, e->transform()->position().y,
+                    (e->transform()->position() - cc->transform()->position()).magnitude());
+      }
+    }
+    lastHealth_ = cc->health;
+  }
+  if (!LevelManager::Present()) return;
+  LevelManager* lm = LevelManager::Instance();
+  const long frame = engine::Time::frameCount;
+  if (lm->isSucceed && succeedFrame_ < 0) succeedFrame_ = frame;
+  if (engine::GameObject* p = lm->succeedPanel.get(); p && p->activeInHierarchy() && succeedPanelFrame_ < 0)
+    succeedPanelFrame_ = frame;
+  if (engine::GameObject* p = lm->diedPanel.get(); p && p->activeInHierarchy() && diedFrame_ < 0) diedFrame_ = frame;
+}
+
+Json AutoPlay::Dump() const {
+  auto frameOrNull = [](long f) { return f < 0 ? Json(nullptr) : Json(f); };
+  return Json{{"seed", seed_},
+              {"presses", presses_},
+              {"dashes", dashes_},
+              {"evasions", evasions_},
+              {"approaches", approaches_},
+              {"plannedKills", plannedKills_},
+              {"hurts", hurts_},
+              {"succeedFrame", frameOrNull(succeedFrame_)},
+              {"succeedPanelFrame", frameOrNull(succeedPanelFrame_)},
+              {"diedPanelFrame", frameOrNull(diedFrame_)}};
+}
+
+}  // namespace util

@@ -1,0 +1,174 @@
+#pragma once
+// The autoplay bot. It plays a fight the way a player with a mouse would: each frame it moves the
+// pointer and presses or lets go of the left button through engine::Input, so every dash goes through
+// PCControl and the controller exactly as a hand's would. To decide, it reads the scene: the
+// swordsman, the planner's preview path while he gathers, the enemies, their facings and attack zones.
+//
+// A dash is chosen by tracing the bounce path of many aim directions against the walls, as the planner
+// does, and sweeping the swordsman's strike circle along it over the enemies. Each candidate is
+// weighed by what it kills, what its breath costs and how exposed its end point is to the enemies that
+// survive it. While gathering the bot keeps re-aiming and watches the planner's own preview; it lets go
+// once the preview crosses the enemies it aims at. When a swing is coming and no dash kills, it dashes
+// to the safest spot in reach.
+//
+// Given the same seed (and a fixed frame delta) it plays the same run. With AUTOPLAY_TRACE=1 in the
+// environment it prints each decision (presses, releases, blows taken) to stderr.
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+
+class CharacterController;
+class Enemy;
+
+namespace util {
+
+class AutoPlay {
+ public:
+  /// What a dash is for.
+  enum class Intent { Strike, Evade, Approach };
+
+  /// A dash the bot means to make: the aim, the path length it wants and what that path should cross.
+  struct Plan {
+    bool valid = false;
+    Intent intent = Intent::Strike;
+    /// Unit aim direction from the swordsman.
+    engine::Vector2 direction;
+    /// World units of path to gather for.
+    float length = 0.0f;
+    /// Where the dash ends.
+    engine::Vector2 end;
+    /// The enemies the path should cross, and how many of them it kills.
+    std::vector<engine::Ref<Enemy>> targets;
+    int kills = 0;
+    float score = 0.0f;
+  };
+
+  /// Makes a bot seeded with `seed` the application's frame driver and adds the "autoplay" section to
+  /// the state dump. Call once, before the run starts.
+  static void Install(uint64_t seed);
+
+  explicit AutoPlay(uint64_t seed);
+
+  /// One frame of play; call before the frame runs (it feeds the input that frame will read).
+  void Step();
+  /// The run's figures: presses, dashes, evasions, hurts, the frames of the level's end.
+  engine::Json Dump() const;
+
+  /// The best dash from the swordsman's position for the enemies as they stand now, with at most
+  /// `maxLength` of path. With `keep`, only aims near the current plan's that still cross all of its
+  /// living targets are weighed. Reads the physics world; changes nothing.
+  Plan Choose(const CharacterController& cc, float maxLength, bool keep = false);
+
+ private:
+  /// One enemy as the bot sees it this frame.
+  struct Foe {
+    engine::Ref<Enemy> enemy;
+    engine::Vector2 position;
+    engine::Vector2 facing;
+    float radius = 0.6f;
+    int health = 0;
+    /// Extent of the attack zone along and across the facing.
+    float reach = 1.5f;
+    float halfWidth = 1.0f;
+    float attackDistance = 2.0f;
+    float attackAngle = 25.0f;
+    float moveSpeed = 2.0f;
+    float turnSpeed = 120.0f;
+    float pursuitDistance = 12.0f;
+    /// Enemy-clock seconds before its next swing may start.
+    float cooldown = 0.0f;
+    /// Awake and already closing in (an idle one starts only once the swordsman is near).
+    bool awake = true;
+    bool pursuing = false;
+    /// The zone is live (a swing is on).
+    bool swinging = false;
+  };
+  /// A traced path: corners and the path length at each corner.
+  struct Path {
+    std::vector<engine::Vector2> points;
+    std::vector<float> along;
+    bool stuck = false;
+  };
+  /// Where a path's strike circle first meets an enemy: path distance of the contact and of the
+  /// nearest approach, and how many corners' segments touch it.
+  struct Contact {
+    size_t foe = 0;
+    float contactAt = 0.0f;
+    float passAt = 0.0f;
+    int segments = 0;
+  };
+
+  void GatherFoes();
+  /// The planner's bounce path from `origin` along `dir` for `length` units.
+  Path Trace(engine::Vector2 origin, engine::Vector2 dir, float length, float regenRatio) const;
+  /// Enemies the strike circle of `radius` meets along `path` (the dash's own sweep: each segment
+  /// from its corner up to `radius` short of its end).
+  std::vector<Contact> Sweep(const Path& path, float radius) const;
+  /// Cuts `path` to `length`.
+  static Path Cut(const Path& path, float length);
+  /// Seconds of enemy time before `f` can swing at a swordsman standing at `p` (0: it can now).
+  static float TimeToThreat(const Foe& f, engine::Vector2 p);
+  /// Whether `p` lies in `f`'s attack zone widened by `pad`.
+  static bool InZone(const Foe& f, engine::Vector2 p, float pad);
+  /// Seconds before the first enemy can swing at `p`.
+  float SafeTime(engine::Vector2 p) const;
+  /// How dangerous it is to end a dash at `p`, from the enemies that survive it (`killed` by index).
+  float Danger(engine::Vector2 p, const std::vector<bool>& killed) const;
+  /// Mana for a path of `length` with this controller.
+  static float ManaFor(const CharacterController& cc, float length);
+  /// Longest path the current mana can gather.
+  static float ReachableLength(const CharacterController& cc);
+  /// The shortest dash that reaches the nearest enemy's neighbourhood (when nothing else is worth doing).
+  Plan ApproachPlan(const CharacterController& cc, float maxLength);
+  /// The safest end point in reach, as a plan.
+  Plan EvadePlan(const CharacterController& cc, float maxLength);
+
+  /// Pointer helpers: screen pixel over the aim point for `dir`, and the feeds.
+  engine::Vector2 AimPixel(const CharacterController& cc, engine::Vector2 dir) const;
+  void MoveTo(engine::Vector2 pixel);
+  void Press(engine::Vector2 pixel);
+  void Release(engine::Vector2 pixel);
+
+  void StepIdle(CharacterController& cc);
+  void StepGathering(CharacterController& cc);
+  void TrackOutcome(CharacterController* cc);
+
+  std::mt19937_64 rng_;
+  uint64_t seed_ = 0;
+  std::vector<Foe> foes_;
+  Plan plan_;
+  bool held_ = false;
+  engine::Vector2 pointer_;
+  /// The controller this bot last played (a new scene brings a new one).
+  engine::Ref<CharacterController> player_;
+  int lastHealth_ = -1;
+  /// Real time of the last blow taken (the blow throws the enemies back over 0.4 s).
+  float lastHurt_ = -100.0f;
+  /// Frames spent idle with full breath and nothing to strike.
+  int idleFrames_ = 0;
+  /// Frames since the press that the controller has not yet taken.
+  int pressFrames_ = 0;
+  /// Real time at which the last dash ended, and whether one is running.
+  float lastDashEnd_ = -100.0f;
+  bool wasOut_ = false;
+  /// Enemies' health when the last dash began: its strikes land a moment after it ends.
+  std::vector<std::pair<engine::Ref<Enemy>, int>> healthAtDash_;
+
+  // Figures for the dump.
+  int presses_ = 0;
+  int dashes_ = 0;
+  int evasions_ = 0;
+  int approaches_ = 0;
+  int hurts_ = 0;
+  int plannedKills_ = 0;
+  long succeedFrame_ = -1;
+  long succeedPanelFrame_ = -1;
+  long diedFrame_ = -1;
+};
+
+}  // namespace util
