@@ -1,0 +1,509 @@
+"""The five story levels, Level_1 to Level_5, written as scene files beside this folder.
+
+This script is their source: change a layout here, run `python3 levels.py`, then play the level (or let the
+autoplay bot play it) and look at it. Every level is one walled room in the plane z = 0 with:
+  - the clocks, the save record, the settings (see WITH_SETTINGS), the level run and the goal tracker;
+  - the swordsman with his camera, vignette, aim line and end marker, the mouse and stick schemes, the cursor;
+  - the HUD (hearts, kill-streak prompt, pause button, stick with the mana ring) and the success, failure and
+    pause panels on one canvas;
+  - walls (layer 8) laid out for bank shots, pillars and rocks with colliders, a navigation surface over the
+    room, and the level's enemies under /Enemies.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..")
+
+# The settings manager (volumes and screen shake) joins every level once the game registers it.
+WITH_SETTINGS = False
+
+WALL_LAYER = 8
+THICK = 0.75
+
+KINDS = {
+    "sabre": "templates/sabre_soldier.json",
+    "spear": "templates/spearman.json",
+    "archer": "templates/archer.json",
+    "shield": "templates/shield_bearer.json",
+    "ninja": "templates/ninja.json",
+}
+
+
+def r3(v):
+    return round(v, 3)
+
+
+# ---------------------------------------------------------------------------------------------
+# Pieces
+
+def wall(name, cx, cy, length, angle):
+    size = [r3(length), THICK]
+    return {
+        "name": name,
+        "layer": WALL_LAYER,
+        "position": [r3(cx), r3(cy)],
+        "rotation": r3(angle),
+        "components": [
+            {"type": "BoxCollider2D", "size": size},
+            {"type": "SpriteRenderer", "sprite": "art/level/wall.svg", "drawMode": 2, "size": size,
+             "sortingOrder": 3},
+        ],
+    }
+
+
+def wall_between(name, a, b, extend=THICK / 2):
+    """A wall from point a to point b, lengthened at both ends so corners close."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dy) + 2 * extend
+    angle = math.degrees(math.atan2(dy, dx))
+    return wall(name, (a[0] + b[0]) / 2, (a[1] + b[1]) / 2, length, angle)
+
+
+def pillar(name, x, y, radius=0.7):
+    return {
+        "name": name,
+        "layer": WALL_LAYER,
+        "position": [r3(x), r3(y)],
+        "scale": r3(radius / 0.7),
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.7},
+            {"type": "SpriteRenderer", "sprite": "art/level/pillar.svg", "sortingOrder": 3},
+        ],
+    }
+
+
+def rock(name, x, y, rotation=0, scale=1.0):
+    return {
+        "name": name,
+        "layer": WALL_LAYER,
+        "position": [r3(x), r3(y)],
+        "rotation": rotation,
+        "scale": scale,
+        "components": [
+            {"type": "CircleCollider2D", "radius": 0.66},
+            {"type": "SpriteRenderer", "sprite": "art/level/rock.svg", "sortingOrder": 3},
+        ],
+    }
+
+
+def deco(name, sprite, x, y, rotation=0, scale=1.0, layer="Background", order=2, color=None, z=1):
+    c = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayerName": layer, "sortingOrder": order}
+    if color:
+        c["color"] = color
+    return {"name": name, "position": [r3(x), r3(y), z], "scale": scale, "rotation": rotation, "components": [c]}
+
+
+def room(w, h, chamfer=0.0):
+    """The outer walls of a w x h room centred on the origin, corners cut by `chamfer` when given."""
+    x, y = w / 2, h / 2
+    c = chamfer
+    if c <= 0:
+        return [
+            wall("North", 0, y + THICK / 2, w + 2 * THICK, 0),
+            wall("South", 0, -y - THICK / 2, w + 2 * THICK, 0),
+            wall("West", -x - THICK / 2, 0, h, 90),
+            wall("East", x + THICK / 2, 0, h, 90),
+        ]
+    # An octagon: the straight sides pushed out by half a thickness, the cut corners joining them.
+    t = THICK / 2
+    pts = [(-x + c, y + t), (x - c, y + t), (x + t, y - c), (x + t, -y + c),
+           (x - c, -y - t), (-x + c, -y - t), (-x - t, -y + c), (-x - t, y - c)]
+    names = ["North", "CornerNE", "East", "CornerSE", "South", "CornerSW", "West", "CornerNW"]
+    out = []
+    for i, n in enumerate(names):
+        out.append(wall_between(n, pts[i], pts[(i + 1) % 8], extend=0.45))
+    return out
+
+
+def floor(w, h, seed_props):
+    kids = [
+        {"name": "Paper", "position": [0, 0, 5],
+         "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": 2,
+                         "size": [r3(w + 24), r3(h + 20)], "sortingLayerName": "Background", "sortingOrder": 0}]},
+    ]
+    kids += seed_props
+    return {"name": "Floor", "children": kids}
+
+
+# ---------------------------------------------------------------------------------------------
+# The shared frame of every level
+
+def camera_objects():
+    return [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+         "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#F2EBDD"}]},
+        {"template": "templates/follow_camera.json", "name": "FollowCamera",
+         "override": {"FollowCamera": {"follow": "/Player"}}},
+        {"template": "templates/vignette.json", "name": "Vignette"},
+    ]
+
+
+def managers(music):
+    settings = [{"name": "Settings", "components": [{"type": "SettingManager"}]}] if WITH_SETTINGS else []
+    return settings + [
+        {"name": "Clocks", "components": [{"type": "TimeManager"}]},
+        {"name": "Save", "components": [{"type": "SaveLoadManager"}]},
+        {"name": "LevelManager",
+         "components": [{
+             "type": "LevelManager",
+             "enemyList": "/Enemies",
+             "isEndless": False,
+             "enemyFadeTime": 0,
+             "diedPanel": "/MainCanvas/DiedPanel",
+             "succeedPanel": "/MainCanvas/SucceedPanel",
+             "diedCircle": "/MainCanvas/DiedPanel/Buttons/Main",
+             "rebornCircle": "/MainCanvas/DiedPanel/Buttons/Reborn",
+             "succeedCircle": "/MainCanvas/SucceedPanel/Buttons/Main",
+             "pauseGamePanel": "/MainCanvas/PausePanel",
+             "pauseGamePanelCirlce": "/MainCanvas/PausePanel/Buttons/Main",
+             "uiPanel": "/MainCanvas/HUD",
+             "killPanel": "/MainCanvas/HUD/KillPanel",
+             "killText": "/MainCanvas/HUD/KillPanel/KillText:Text",
+             "audioSourceBGM": "/LevelManager/BGM:AudioSource",
+             "audioSourceBreath": "/LevelManager/Breath:AudioSource",
+             "clipBGM": music,
+             "clipBreath": "synth:breath_idle",
+             "heartList": "/MainCanvas/HUD/Hearts",
+         }],
+         "children": [
+             {"name": "BGM", "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True}]},
+             {"name": "Breath", "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True}]},
+         ]},
+        {"name": "Goals", "components": [{"type": "LevelGoalManager"}]},
+    ]
+
+
+def player_objects(start):
+    return [
+        {"template": "templates/player.json", "name": "Player", "position": [start[0], start[1]],
+         "rotation": start[2] if len(start) > 2 else 0,
+         "override": {"CharacterController": {"virtualCamera": "/FollowCamera:FollowCamera",
+                                              "dashEndIndicator": "/DashEnd",
+                                              "volume": "/Vignette:Volume"}}},
+        {"template": "templates/dash_end.json", "name": "DashEnd", "position": [start[0], start[1]]},
+        {"name": "Input", "components": [
+            {"type": "PCControl"},
+            {"type": "MobieControl", "joystick": "/MainCanvas/Joystick:Joystick", "cancelDistacne": 0.04,
+             "cancelInfo": "/MainCanvas/CancelInfo", "maxTimer": 0.5}]},
+        {"name": "Cursor",
+         "components": [
+             {"type": "ScreenCursorToWorld2D"},
+             {"type": "CursorControl", "cursorMaskArray": ["/MainCanvas/Joystick/ManaRing:Image"],
+              "_cursorArray": ["/Cursor/Outer", "/Cursor/Inner"]}],
+         "children": [
+             {"name": "Outer", "scale": 0.55, "components": [
+                 {"type": "SpriteRenderer", "sprite": "art/hud/cursor_outer.svg", "color": "#1B1B1BD0",
+                  "sortingLayerName": "FX", "sortingOrder": 20}]},
+             {"name": "Inner", "scale": 0.55, "components": [
+                 {"type": "SpriteRenderer", "sprite": "art/hud/cursor_inner.svg", "color": "#C23B2EC0",
+                  "sortingLayerName": "FX", "sortingOrder": 21}]},
+         ]},
+    ]
+
+
+def canvas():
+    stick = {
+        "name": "Joystick",
+        "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [300, 300],
+                      "anchoredPosition": [-300, 260]},
+        "components": [
+            {"type": "Image", "sprite": "art/ui/joystick_base.svg", "color": "#FFFFFFC8"},
+            {"type": "Joystick", "handle": "/MainCanvas/Joystick/Handle", "deadZone": 0.1,
+             "onPointerDown": [{"target": "/Input:MobieControl", "method": "onPointDown"}],
+             "onDrag": [{"target": "/Input:MobieControl", "method": "onPointDrag"}],
+             "onPointerUp": [{"target": "/Input:MobieControl", "method": "onPointUp"}]},
+        ],
+        "children": [
+            {"name": "ManaRing", "transform": {"type": "RectTransform", "sizeDelta": [350, 350]},
+             "components": [{"type": "Image", "sprite": "art/ui/ring.svg", "color": "#C23B2ED8",
+                             "imageType": "Filled", "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 1,
+                             "raycastTarget": False}]},
+            {"name": "Handle", "transform": {"type": "RectTransform", "sizeDelta": [120, 120]},
+             "components": [{"type": "Image", "sprite": "art/ui/joystick_handle.svg", "raycastTarget": False}]},
+        ],
+    }
+    cancel = {
+        "name": "CancelInfo", "active": False,
+        "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [360, 70],
+                      "anchoredPosition": [-300, 470]},
+        "components": [{"type": "Text", "text": "松手取消", "fontSize": 44, "color": "#C23B2E",
+                        "alignment": "MiddleCenter", "font": "title", "raycastTarget": False}],
+    }
+    return {
+        "template": "templates/hud.json",
+        "name": "MainCanvas",
+        "children": [
+            stick,
+            cancel,
+            {"template": "templates/panels_succeed.json", "name": "SucceedPanel"},
+            {"template": "templates/panels_died.json", "name": "DiedPanel"},
+            {"template": "templates/panels_pause.json", "name": "PausePanel"},
+        ],
+    }
+
+
+def navmesh(w, h):
+    return {"name": "NavMesh", "components": [
+        {"type": "NavMeshSurface", "center": [0, 0], "size": [r3(w - 0.5), r3(h - 0.5)], "agentRadius": 0.55,
+         "cellSize": 0.15}]}
+
+
+def enemies(spec):
+    kids = []
+    counts = {}
+    for entry in spec:
+        kind, x, y, facing = entry[:4]
+        counts[kind] = counts.get(kind, 0) + 1
+        name = {"sabre": "SabreSoldier", "spear": "Spearman", "archer": "Archer", "shield": "ShieldBearer",
+                "ninja": "Ninja"}[kind] + str(counts[kind])
+        e = {"template": KINDS[kind], "name": name, "position": [r3(x), r3(y)], "rotation": facing}
+        if len(entry) > 4:
+            # A later wave: it stands until the swordsman comes this close.
+            cls = {"archer": "GongEnemy", "shield": "DunEnemy", "ninja": "CiEnemy"}.get(kind, "Enemy")
+            e["override"] = {cls: {"pursuitDistance": entry[4]}}
+        kids.append(e)
+    return {"name": "Enemies", "children": kids}
+
+
+def level(w, h, start, walls, props, foes, music, chamfer=0.0):
+    objects = camera_objects() + managers(music)
+    objects.append(floor(w, h, props))
+    objects.append({"name": "Walls", "children": room(w, h, chamfer) + walls})
+    objects.append(navmesh(w, h))
+    objects += player_objects(start)
+    objects.append(enemies(foes))
+    objects.append(canvas())
+    return {"objects": objects}
+
+
+# ---------------------------------------------------------------------------------------------
+# The five rooms. Enemies face roughly toward where the swordsman comes from; all of them notice him
+# within their pursuit distance (10 to 14 units), so the far groups join the fight later.
+
+def level_1():
+    """竹林: a small grove, two slanted walls across the middle to learn the bank shot, four soldiers."""
+    w, h = 26, 15
+    walls = [
+        wall("SlantNorth", -1.5, 3.2, 5.0, -28),
+        wall("SlantSouth", 2.5, -3.4, 5.0, 28),
+    ]
+    props = [
+        pillar("PillarWest", -7.0, 3.5),
+        pillar("PillarEast", 7.5, -3.0),
+    ]
+    decor = [
+        deco("WashA", "art/level/splash_a.svg", -8.5, -4.5, 20, 2.4, order=1, color="#6B6B6B1F"),
+        deco("WashB", "art/level/splash_c.svg", 8.0, 4.0, -35, 2.0, order=1, color="#6B6B6B1A"),
+        deco("BambooNW", "art/level/bamboo.svg", -14.6, 8.4, 0, 1.6),
+        deco("BambooN", "art/level/bamboo.svg", -3.0, 9.1, 35, 1.4),
+        deco("BambooNE", "art/level/bamboo.svg", 10.5, 8.8, 80, 1.5),
+        deco("BambooE", "art/level/bamboo.svg", 14.8, 1.0, 140, 1.6),
+        deco("BambooSE", "art/level/bamboo.svg", 12.0, -8.6, 200, 1.4),
+        deco("BambooS", "art/level/bamboo.svg", -1.0, -9.0, 250, 1.5),
+        deco("BambooSW", "art/level/bamboo.svg", -13.6, -8.2, 300, 1.6),
+        deco("BambooW", "art/level/bamboo.svg", -15.0, -0.5, 90, 1.3),
+        deco("LanternA", "art/level/lantern.svg", -11.8, 5.8, 0, 0.8, layer="Default", order=4),
+        deco("LanternB", "art/level/lantern.svg", 11.8, -5.6, 0, 0.8, layer="Default", order=4),
+    ]
+    foes = [
+        ("sabre", 1.5, 2.5, 250),
+        ("sabre", 2.5, -4.5, 290),
+        ("sabre", 8.5, 0.0, 90, 8),
+        ("sabre", 9.5, 4.5, 120, 8),
+    ]
+    return level(w, h, (-8.5, -2.0, -70), walls, props + decor, foes, "sounds/music_level_1.wav")
+
+
+def level_2():
+    """庭院: a courtyard with cut corners, a cross of short walls round a centre pillar; soldiers and spears."""
+    w, h = 28, 16
+    walls = [
+        wall("CrossNorth", 0, 3.6, 3.6, 90),
+        wall("CrossSouth", 0, -3.6, 3.6, 90),
+        wall("CrossWest", -5.2, 0, 3.0, 0),
+        wall("CrossEast", 5.2, 0, 3.0, 0),
+        wall("SlantNW", -8.5, 4.0, 3.6, 35),
+        wall("SlantSE", 8.5, -4.0, 3.6, 35),
+    ]
+    props = [
+        pillar("PillarCentre", 0, 0, 0.9),
+        pillar("PillarNE", 8.0, 4.2),
+        pillar("PillarSW", -8.0, -4.2),
+    ]
+    decor = [
+        deco("WashA", "art/level/splash_b.svg", -6.0, 3.5, 10, 2.6, order=1, color="#6B6B6B1C"),
+        deco("WashB", "art/level/splash_a.svg", 6.5, -3.0, -60, 2.2, order=1, color="#A8A39A22"),
+        deco("PineNW", "art/level/pine.svg", -15.6, 9.6, 15, 1.3),
+        deco("PineNE", "art/level/pine.svg", 16.0, 9.2, 120, 1.2),
+        deco("PineSE", "art/level/pine.svg", 15.8, -9.4, -40, 1.3),
+        deco("PineSW", "art/level/pine.svg", -16.0, -9.2, 200, 1.2),
+        deco("BambooN", "art/level/bamboo.svg", 4.0, 9.4, 10, 1.3),
+        deco("BambooS", "art/level/bamboo.svg", -4.5, -9.3, 190, 1.3),
+        deco("LanternA", "art/level/lantern.svg", -12.0, 0.0, 0, 0.8, layer="Default", order=4),
+        deco("LanternB", "art/level/lantern.svg", 12.0, 0.0, 0, 0.8, layer="Default", order=4),
+    ]
+    foes = [
+        ("sabre", -3.0, 4.5, 230),
+        ("sabre", -2.0, -5.5, 280),
+        ("spear", 5.0, 5.0, 200, 9),
+        ("sabre", 6.5, -2.0, 100, 9),
+        ("spear", 10.5, -3.0, 80, 8),
+        ("sabre", 10.5, 4.5, 120, 8),
+    ]
+    return level(w, h, (-10.0, -3.0, -60), walls, props + decor, foes, "sounds/music_level_2.wav", chamfer=3.0)
+
+
+def level_3():
+    """石园: a rock garden, zigzag walls along the long sides and scattered rocks; archers join."""
+    w, h = 30, 17
+    walls = [
+        wall("ZigNorthA", -7.0, 5.2, 4.2, -30),
+        wall("ZigNorthB", 0.0, 5.2, 4.2, 30),
+        wall("ZigNorthC", 7.0, 5.2, 4.2, -30),
+        wall("ZigSouthA", -7.0, -5.2, 4.2, 30),
+        wall("ZigSouthB", 0.0, -5.2, 4.2, -30),
+        wall("ZigSouthC", 7.0, -5.2, 4.2, 30),
+    ]
+    props = [
+        rock("RockA", -4.0, 0.8, 20, 1.1),
+        rock("RockB", 3.5, -1.2, 140, 1.0),
+        rock("RockC", 10.5, 1.5, 260, 1.2),
+        rock("RockD", -10.5, -1.0, 80, 1.0),
+    ]
+    decor = [
+        deco("WashA", "art/level/splash_a.svg", 0.0, 0.0, 45, 3.0, order=1, color="#A8A39A1E"),
+        deco("WashB", "art/level/splash_c.svg", -9.0, 4.0, 0, 2.0, order=1, color="#6B6B6B18"),
+        deco("WashC", "art/level/splash_b.svg", 9.0, -4.0, 90, 2.0, order=1, color="#6B6B6B18"),
+        deco("PineN", "art/level/pine.svg", -6.0, 10.0, 60, 1.4),
+        deco("PineNE", "art/level/pine.svg", 12.0, 9.6, 160, 1.2),
+        deco("PineS", "art/level/pine.svg", 5.0, -10.0, -20, 1.4),
+        deco("PineSW", "art/level/pine.svg", -13.0, -9.6, 250, 1.2),
+        deco("RockOutW", "art/level/rock.svg", -17.2, 4.0, 30, 1.3),
+        deco("RockOutE", "art/level/rock.svg", 17.2, -3.5, 200, 1.3),
+        deco("BambooE", "art/level/bamboo.svg", 17.4, 6.5, 90, 1.3),
+        deco("BambooW", "art/level/bamboo.svg", -17.4, -6.0, 270, 1.3),
+    ]
+    foes = [
+        ("sabre", -4.0, 3.0, 240),
+        ("spear", -3.5, -2.5, 280),
+        ("sabre", 2.0, -3.0, 100, 9),
+        ("archer", 3.0, 2.8, 80, 9),
+        ("spear", 1.5, 0.5, 90, 9),
+        ("archer", 12.5, 0.5, 90, 8),
+        ("sabre", 10.5, -4.0, 110, 8),
+        ("spear", 11.0, 5.0, 140, 8),
+    ]
+    return level(w, h, (-12.0, 1.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav")
+
+
+def level_4():
+    """城关: a gatehouse, a wall with a gate across the middle and V-shaped deflectors; shield bearers."""
+    w, h = 32, 18
+    walls = [
+        wall("GateNorth", 0.0, 5.4, 6.4, 90),
+        wall("GateSouth", 0.0, -5.4, 6.4, 90),
+        wall("DeflectNWa", -7.2, 4.2, 3.6, 35),
+        wall("DeflectNWb", -7.2, -4.2, 3.6, -35),
+        wall("DeflectEa", 8.4, 3.2, 3.6, -40),
+        wall("DeflectEb", 8.4, -3.2, 3.6, 40),
+        wall("BackstopE", 12.6, 0.0, 3.4, 90),
+    ]
+    props = [
+        pillar("GatePostN", 0.0, 1.7, 0.6),
+        pillar("GatePostS", 0.0, -1.7, 0.6),
+        rock("RockW", -11.5, 5.0, 40, 1.0),
+        rock("RockE", 5.0, -6.2, 170, 1.0),
+    ]
+    decor = [
+        deco("WashA", "art/level/splash_b.svg", -6.0, 0.0, 30, 3.0, order=1, color="#6B6B6B1A"),
+        deco("WashB", "art/level/splash_a.svg", 7.0, 0.0, -30, 3.0, order=1, color="#6B6B6B1A"),
+        deco("PineNW", "art/level/pine.svg", -18.0, 10.0, 0, 1.3),
+        deco("PineNE", "art/level/pine.svg", 18.0, 10.0, 90, 1.3),
+        deco("PineSE", "art/level/pine.svg", 18.0, -10.0, 180, 1.3),
+        deco("PineSW", "art/level/pine.svg", -18.0, -10.0, 270, 1.3),
+        deco("BambooN", "art/level/bamboo.svg", 6.0, 10.4, 30, 1.3),
+        deco("BambooS", "art/level/bamboo.svg", -6.0, -10.4, 210, 1.3),
+        deco("LanternNW", "art/level/lantern.svg", -2.0, 7.6, 0, 0.7, layer="Default", order=4),
+        deco("LanternNE", "art/level/lantern.svg", 2.0, 7.6, 0, 0.7, layer="Default", order=4),
+        deco("LanternSW", "art/level/lantern.svg", -2.0, -7.6, 0, 0.7, layer="Default", order=4),
+        deco("LanternSE", "art/level/lantern.svg", 2.0, -7.6, 0, 0.7, layer="Default", order=4),
+    ]
+    foes = [
+        ("sabre", -5.0, 5.5, 240),
+        ("shield", -4.0, -3.0, 270),
+        ("spear", -6.0, -6.0, 300),
+        ("sabre", 4.5, 4.0, 100, 9),
+        ("shield", 4.0, -1.0, 90, 9),
+        ("archer", 6.0, 6.5, 120, 9),
+        ("spear", 11.0, 5.5, 120, 8),
+        ("shield", 11.0, -2.0, 90, 8),
+        ("sabre", 13.5, -5.5, 60, 8),
+        ("archer", 14.5, 3.5, 100, 8),
+    ]
+    return level(w, h, (-12.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_4.wav")
+
+
+def level_5():
+    """夜林: a wide night grove with cut corners, a diamond of walls at its heart and ninjas in the dark."""
+    w, h = 34, 19
+    walls = [
+        wall_between("DiamondNW", (-3.0, 0.0), (0.0, 3.0)),
+        wall_between("DiamondNE", (0.6, 3.0), (3.6, 0.0)),
+        wall_between("DiamondSE", (3.6, -0.6), (0.6, -3.6)),
+        wall_between("DiamondSW", (0.0, -3.6), (-3.0, -0.6)),
+        wall("SlantNW", -9.0, 5.0, 4.0, -30),
+        wall("SlantSW", -9.0, -5.0, 4.0, 30),
+        wall("SlantNE", 10.0, 5.0, 4.0, 30),
+        wall("SlantSE", 10.0, -5.0, 4.0, -30),
+    ]
+    props = [
+        pillar("PillarN", 0.3, 7.0),
+        pillar("PillarS", 0.3, -7.4),
+        rock("RockW", -13.0, 0.5, 60, 1.1),
+        rock("RockE", 14.0, -0.5, 240, 1.1),
+    ]
+    decor = [
+        deco("WashA", "art/level/splash_a.svg", -5.0, 5.0, 0, 3.0, order=1, color="#3A3A3A1A"),
+        deco("WashB", "art/level/splash_b.svg", 6.0, -5.0, 90, 3.0, order=1, color="#3A3A3A1A"),
+        deco("WashC", "art/level/splash_c.svg", 0.3, 0.0, 45, 2.2, order=1, color="#3A3A3A22"),
+        deco("PineNW", "art/level/pine.svg", -19.0, 10.6, 20, 1.4),
+        deco("PineN", "art/level/pine.svg", -4.0, 11.0, 100, 1.2),
+        deco("PineNE", "art/level/pine.svg", 19.0, 10.6, 200, 1.4),
+        deco("PineSE", "art/level/pine.svg", 19.0, -10.6, 300, 1.4),
+        deco("PineS", "art/level/pine.svg", 4.0, -11.0, 10, 1.2),
+        deco("PineSW", "art/level/pine.svg", -19.0, -10.6, 120, 1.4),
+        deco("BambooE", "art/level/bamboo.svg", 19.4, 0.0, 90, 1.5),
+        deco("BambooW", "art/level/bamboo.svg", -19.4, 0.0, 270, 1.5),
+        deco("LanternA", "art/level/lantern.svg", -14.5, 7.0, 0, 0.8, layer="Default", order=4),
+        deco("LanternB", "art/level/lantern.svg", 14.5, -7.0, 0, 0.8, layer="Default", order=4),
+    ]
+    foes = [
+        ("sabre", -6.0, 6.5, 230),
+        ("spear", -5.5, -6.5, 300),
+        ("ninja", -6.5, 1.5, 260),
+        ("shield", 2.0, 5.2, 100, 9),
+        ("sabre", 5.5, 2.5, 90, 9),
+        ("ninja", 6.0, -2.0, 80, 9),
+        ("shield", 2.5, -5.8, 60, 9),
+        ("archer", 9.0, 7.5, 110, 8),
+        ("spear", 12.5, 2.5, 90, 8),
+        ("shield", 12.0, -3.5, 80, 8),
+        ("ninja", 14.5, 6.5, 120, 8),
+        ("archer", 15.0, -6.5, 60, 8),
+    ]
+    return level(w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", chamfer=3.5)
+
+
+def main():
+    for n, make in enumerate([level_1, level_2, level_3, level_4, level_5], start=1):
+        path = os.path.join(OUT, "Level_%d.json" % n)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(make(), f, ensure_ascii=False, indent=1)
+            f.write("\n")
+        print("wrote", os.path.relpath(path, HERE))
+
+
+if __name__ == "__main__":
+    main()
