@@ -1,5 +1,7 @@
 #include "level/EndGame.h"
 
+#include "level/HeldLoad.h"
+
 #include "engine/async/Async.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,23 +37,9 @@ void EndGame::MyLoadSceneValue(engine::Json s) {
   else Debug::LogError("EndGame.MyLoadScene: 需要场景名或场景序号，收到 " + s.dump());
 }
 
-engine::Task EndGame::LoadByString(std::string s) {
-  auto op = engine::SceneManager::LoadSceneAsync(s);
-  async = op;
-  op->allowSceneActivation = false;
-  Invoke("AllowedLoad", loadTime);
-  co_await engine::NextFrame();
-  if (op->isDone()) Debug::Log("加载场景：" + s);
-}
+engine::Task EndGame::LoadByString(std::string s) { return held_load::Run(*this, async, std::move(s), loadTime); }
 
-engine::Task EndGame::LoadByString(int buildIndex) {
-  auto op = engine::SceneManager::LoadSceneAsync(buildIndex);
-  async = op;
-  op->allowSceneActivation = false;
-  Invoke("AllowedLoad", loadTime);
-  co_await engine::NextFrame();
-  if (op->isDone()) Debug::Log("加载场景：" + std::to_string(buildIndex));
-}
+engine::Task EndGame::LoadByString(int buildIndex) { return held_load::Run(*this, async, buildIndex, loadTime); }
 
 void EndGame::AllowedLoad() {
   if (async) async->allowSceneActivation = true;

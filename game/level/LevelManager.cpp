@@ -1,5 +1,7 @@
 #include "level/LevelManager.h"
 
+#include "level/HeldLoad.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -554,23 +556,9 @@ void LevelManager::MyLoadSceneValue(engine::Json s) {
   else Debug::LogError("LevelManager.MyLoadScene: 需要场景名或场景序号，收到 " + s.dump());
 }
 
-engine::Task LevelManager::LoadByString(std::string s) {
-  auto op = engine::SceneManager::LoadSceneAsync(s);
-  async = op;
-  op->allowSceneActivation = false;
-  Invoke("AllowedLoad", loadTime);
-  co_await engine::NextFrame();
-  if (op->isDone()) Debug::Log("加载场景：" + s);
-}
+engine::Task LevelManager::LoadByString(std::string s) { return held_load::Run(*this, async, std::move(s), loadTime); }
 
-engine::Task LevelManager::LoadByString(int buildIndex) {
-  auto op = engine::SceneManager::LoadSceneAsync(buildIndex);
-  async = op;
-  op->allowSceneActivation = false;
-  Invoke("AllowedLoad", loadTime);
-  co_await engine::NextFrame();
-  if (op->isDone()) Debug::Log("加载场景：" + std::to_string(buildIndex));
-}
+engine::Task LevelManager::LoadByString(int buildIndex) { return held_load::Run(*this, async, buildIndex, loadTime); }
 
 void LevelManager::AllowedLoad() {
   TweenManager::KillAll();
