@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "engine/core/Assets.h"
+#include "engine/core/FileReadContext.h"
 
 namespace engine {
 
@@ -14,24 +15,6 @@ std::map<std::string, Json>& Files() {
   return m;
 }
 
-class FileContext : public ReadContext {
- public:
-  explicit FileContext(std::string file) : file_(std::move(file)) {}
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
-  void Defer(std::function<void(ResolveContext&)>) override { Fail("references are not allowed in a sequence file"); }
-  std::string Where() const override {
-    std::string s;
-    for (auto& t : path_) s += "/" + t;
-    return s;
-  }
-  const std::string& File() const override { return file_; }
-  void Push(const std::string& token) override { path_.push_back(token); }
-  void Pop() override { path_.pop_back(); }
-
- private:
-  std::string file_;
-  std::vector<std::string> path_;
-};
 }  // namespace
 
 FeedbackSequence::FeedbackSequence(const FeedbackSequence& o) : source_(o.source_) {
@@ -89,7 +72,7 @@ FeedbackSequence FeedbackSequence::Load(const std::string& contentPath) {
       throw DataError(contentPath, "", std::string("syntax error: ") + e.what());
     }
   }
-  FileContext ctx(contentPath);
+  FileReadContext ctx(contentPath, "references are not allowed in a sequence file");
   FeedbackSequence s = FromJson(doc, ctx);
   s.source_ = contentPath;
   if (!cached) {

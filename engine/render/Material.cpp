@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "engine/core/Assets.h"
+#include "engine/core/FileReadContext.h"
 
 namespace engine {
 
@@ -13,25 +14,6 @@ std::map<std::string, std::shared_ptr<Material>>& Cache() {
   return m;
 }
 
-// Values read outside a scene build (material files) fail with a DataError at the file and place.
-class FileContext : public ReadContext {
- public:
-  explicit FileContext(std::string file) : file_(std::move(file)) {}
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
-  void Defer(std::function<void(ResolveContext&)>) override { Fail("references are not allowed here"); }
-  std::string Where() const override {
-    std::string s;
-    for (auto& t : path_) s += "/" + t;
-    return s;
-  }
-  const std::string& File() const override { return file_; }
-  void Push(const std::string& token) override { path_.push_back(token); }
-  void Pop() override { path_.pop_back(); }
-
- private:
-  std::string file_;
-  std::vector<std::string> path_;
-};
 }  // namespace
 
 float Material::GetFloat(const std::string& name) const {
@@ -45,7 +27,7 @@ Vector4 Material::GetVector(const std::string& name) const {
 }
 
 std::shared_ptr<Material> Material::FromJson(const std::string& file, const Json& j) {
-  FileContext ctx(file);
+  FileReadContext ctx(file);
   if (!j.is_object()) ctx.Fail("a material is an object with a \"shader\"");
   auto m = std::make_shared<Material>();
   for (auto& [key, value] : j.items()) {
