@@ -1,6 +1,7 @@
 #include "engine/render/RenderContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -11,6 +12,8 @@ RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height, Vect
     : renderer_(renderer), width_(width), height_(height), camera_(camera) {
   float size = std::max(orthographicSize, 1e-4f);
   pixelsPerUnit_ = static_cast<float>(height) / (2.0f * size);
+  SDL_RendererInfo info;
+  software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   vertices_.reserve(4096);
   indices_.reserve(6144);
 }
@@ -42,6 +45,14 @@ void RenderContext::AddGeometry(SDL_Texture* texture, const SDL_Vertex* v, int c
 void RenderContext::AddQuad(SDL_Texture* texture, const Vector2 c[4], const Vector2 uv[4], SDL_Color color) {
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}};
+  // The software renderer draws an axis-aligned textured quad as a copy whose position and size it truncates
+  // to whole pixels separately, which leaves a one-pixel gap between neighbours on fractional edges. Rounding
+  // each corner (the same edge rounds the same in both neighbours) makes them meet.
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  bool aligned = (same(c[0].y, c[1].y) && same(c[1].x, c[2].x) && same(c[2].y, c[3].y) && same(c[3].x, c[0].x)) ||
+                 (same(c[0].x, c[1].x) && same(c[1].y, c[2].y) && same(c[2].x, c[3].x) && same(c[3].y, c[0].y));
+  if (software_ && aligned)
+    for (auto& p : v) p.position = {std::round(p.position.x), std::round(p.position.y)};
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   AddGeometry(texture, v, 4, idx, 6);
 }

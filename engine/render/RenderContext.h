@@ -27,7 +27,8 @@ class RenderContext {
 
   /// Queues triangles in screen pixels; `texture` null draws vertex colours only.
   void AddGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
-  /// Queues a quad: corners in order (0,1,2,3) around the quad, with their texture coordinates.
+  /// Queues a quad: corners in order (0,1,2,3) around the quad, with their texture coordinates. On the software
+  /// renderer an axis-aligned quad is snapped to whole pixels, so quads sharing an edge meet without a crack.
   void AddQuad(SDL_Texture* texture, const Vector2 corners[4], const Vector2 uvs[4], SDL_Color color);
   /// Sends what is queued.
   void Flush();
@@ -46,6 +47,7 @@ class RenderContext {
   std::vector<int> indices_;
   int drawCalls_ = 0;
   bool errorLogged_ = false;
+  bool software_ = false;  // SDL's software renderer: axis-aligned quads are snapped to whole pixels
 };
 
 }  // namespace engine

@@ -93,16 +93,22 @@ void DrawDistorted(SDL_Renderer* ren, SDL_Texture* src, int w, int h, float inte
       // Edges stay put; the middle is magnified (positive) or shrunk (negative).
       float f = 1.0f - k * (1.0f - r2);
       float sx = Mathf::Clamp(cx * f, -1.0f, 1.0f), sy = Mathf::Clamp(cy * f, -1.0f, 1.0f);
-      v.push_back({{(cx + 1) * 0.5f * static_cast<float>(w), (cy + 1) * 0.5f * static_cast<float>(h)}, {255, 255, 255, 255}, {(sx + 1) * 0.5f, (sy + 1) * 0.5f}});
+      // Half a texel inside the picture: the software renderer reads the texel past the edge at exactly 1.
+      float u = Mathf::Clamp((sx + 1) * 0.5f, 0.5f / static_cast<float>(w), 1.0f - 0.5f / static_cast<float>(w));
+      float t = Mathf::Clamp((sy + 1) * 0.5f, 0.5f / static_cast<float>(h), 1.0f - 0.5f / static_cast<float>(h));
+      v.push_back({{(cx + 1) * 0.5f * static_cast<float>(w), (cy + 1) * 0.5f * static_cast<float>(h)}, {255, 255, 255, 255}, {u, t}});
     }
   std::vector<int> idx;
   idx.reserve(GX * GY * 6);
-  for (int j = 0; j < GY; ++j)
-    for (int i = 0; i < GX; ++i) {
-      int a = j * (GX + 1) + i, b = a + 1, c = a + GX + 1, d = c + 1;
-      int q[6] = {a, b, d, a, d, c};
-      idx.insert(idx.end(), q, q + 6);
-    }
+  // Every cell's first triangle, then every second one: the software renderer turns two neighbouring triangles
+  // that look like a rectangle into a whole-pixel copy, which truncates and leaves cracks between the cells.
+  for (int half = 0; half < 2; ++half)
+    for (int j = 0; j < GY; ++j)
+      for (int i = 0; i < GX; ++i) {
+        int a = j * (GX + 1) + i, b = a + 1, c = a + GX + 1, d = c + 1;
+        int q[2][3] = {{a, b, d}, {a, d, c}};
+        idx.insert(idx.end(), q[half], q[half] + 3);
+      }
   SDL_RenderGeometry(ren, src, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 }  // namespace

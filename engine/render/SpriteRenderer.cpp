@@ -62,12 +62,14 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
     int nx = static_cast<int>(std::ceil(b.width / ss.x - 1e-4f)), ny = static_cast<int>(std::ceil(b.height / ss.y - 1e-4f));
     nx = std::min(nx, 256);
     ny = std::min(ny, 256);
+    // Each tile edge is worked out once and shared by the tiles on both sides of it, so neighbours meet exactly.
+    float xs[257], ys[257];
+    for (int i = 0; i <= nx; ++i) xs[i] = i == nx ? b.x + b.width : std::min(b.x + i * ss.x, b.x + b.width);
+    for (int j = 0; j <= ny; ++j) ys[j] = j == ny ? b.y + b.height : std::min(b.y + j * ss.y, b.y + b.height);
     for (int j = 0; j < ny; ++j)
       for (int i = 0; i < nx; ++i) {
-        float x0 = b.x + i * ss.x, y0 = b.y + j * ss.y;
-        float x1 = std::min(x0 + ss.x, b.x + b.width), y1 = std::min(y0 + ss.y, b.y + b.height);
-        float fu = (x1 - x0) / ss.x, fv = (y1 - y0) / ss.y;
-        quad(x0, y0, x1, y1, 0, 1 - fv, fu, 1);
+        float fu = (xs[i + 1] - xs[i]) / ss.x, fv = (ys[j + 1] - ys[j]) / ss.y;
+        quad(xs[i], ys[j], xs[i + 1], ys[j + 1], 0, 1 - fv, fu, 1);
       }
     return;
   }
