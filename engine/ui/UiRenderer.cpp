@@ -57,6 +57,8 @@ void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
     p.texture = g->PageTexture(page, p.uv);
     return p;
   };
+  SDL_RendererInfo info;
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   out.resize(verts.size());
   const int n = static_cast<int>(verts.size());
   for (int i = 0; i < n; ++i) {
@@ -76,6 +78,24 @@ void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
     int a = idx[i], b = idx[i + 1], c = idx[i + 2];
     if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
     auto& list = pageOf(verts[static_cast<size_t>(a)].page).indices;
+    // The software renderer draws two triangles that make a screen-aligned rectangle as one copy, but only a
+    // rectangle listed from its top-left corner as an unflipped one; from any other corner it goes through its
+    // flipping blit or its triangle filler, which on large pictures shift one triangle's texels (a diagonal
+    // band) and read past the picture (a line along the edge). So a quad (a,b,c)(c,d,a) starts at that corner.
+    if (software && i + 5 < idx.size() && idx[i + 3] == c && idx[i + 5] == a && idx[i + 4] >= 0 && idx[i + 4] < n &&
+        verts[static_cast<size_t>(idx[i + 4])].page == verts[static_cast<size_t>(a)].page) {
+      int q[4] = {a, b, c, idx[i + 4]};
+      int k = 0;
+      for (int j = 1; j < 4; ++j) {
+        const SDL_FPoint& p = out[static_cast<size_t>(q[j])].position;
+        const SDL_FPoint& best = out[static_cast<size_t>(q[k])].position;
+        if (p.x + p.y < best.x + best.y) k = j;
+      }
+      int v0 = q[k], v1 = q[(k + 1) % 4], v2 = q[(k + 2) % 4], v3 = q[(k + 3) % 4];
+      list.insert(list.end(), {v0, v1, v2, v0, v2, v3});
+      i += 3;
+      continue;
+    }
     list.insert(list.end(), {a, b, c});
   }
   for (size_t i = 0; i < used; ++i) {

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "RenderFixture.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/render/SpriteRenderer.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using render_test::RenderFixture;
@@ -50,8 +50,8 @@ TEST_F(RenderFixture, TiledAndSlicedSpritesHaveNoCracks) {
     auto* sr = g->AddComponent<SpriteRenderer>();
     std::string border = "data-border='" + std::to_string(c.border.x) + " " + std::to_string(c.border.y) + " " +
                          std::to_string(c.border.z) + " " + std::to_string(c.border.w) + "'";
-    sr->sprite = Sprite::Load(Svg("red" + std::to_string(k), "<rect x='0' y='0' width='110' height='110' fill='#FF0000'/>",
-                                  110, 110, border));
+    sr->sprite = Sprite::Load(Svg("red" + std::to_string(k),
+                                  "<rect x='0' y='0' width='110' height='110' fill='#FF0000'/>", 110, 110, border));
     ASSERT_TRUE(sr->sprite);
     sr->drawMode = c.mode;
     sr->size = c.size;
