@@ -169,13 +169,22 @@ TEST_F(EndlessScene, AMinuteOfAutoplayKillsCompletesGoalsAndPaysWithoutAnError) 
   EXPECT_GT(CompletedGoals(), 0);
   EXPECT_GT(SaveLoadManager::currentData.coins, 0);
 
-  if (player->isDied) {
-    // The result panel opens after the death and, four seconds into its fade, the breakdown.
-    host.Step(60 * 8);
-    ASSERT_TRUE(level->diedPanel->activeSelf());
-    const std::string breakdown = level->diedPanel->GetComponent<PanelShow>()->moneyItemText->text();
-    EXPECT_EQ(breakdown.rfind("-杀敌 " + std::to_string(level->killTotal), 0), 0u) << breakdown;
-  }
+  // A swordsman still standing after the minute ends the run the way his death would; a fallen one
+  // fails the level two seconds after his fall. The panel takes the run's figures as it opens.
+  if (!player->isDied) level->LevelFail();
+  ASSERT_TRUE(host.StepUntil([&] { return level->diedPanel->activeSelf(); }, 60 * 3));
+  std::string expected = "-杀敌 " + std::to_string(level->killTotal);
+  if (level->killDouble != 0) expected += "\n-连杀 " + std::to_string(level->killDouble);
+  if (level->killMission != 0) expected += "\n-成就 " + std::to_string(level->killMission);
+  const int kills = level->killTotal;
+  // Four seconds into its fade it shows the run and the coin breakdown.
+  host.Step(60 * 5);
+  PanelShow* result = level->diedPanel->GetComponent<PanelShow>();
+  EXPECT_EQ(result->moneyItemText->text(), expected);
+  EXPECT_EQ(result->killEnemyCountText->text(), std::to_string(kills));
+  EXPECT_EQ(result->moneyText->text(), std::to_string(SaveLoadManager::currentData.coins - level->startCoins));
+  EXPECT_GT(level->killMission, 0) << "completed goals pay into the level's goal coins";
+  EXPECT_FALSE(level->newScore->activeSelf()) << "no leaderboard in this scene to report a record";
   EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
 }
 
