@@ -59,11 +59,13 @@ TEST_F(Transitions, TheNextLevelIsShownNoSoonerThanLoadTimeAndLoadsOnce) {
 
 TEST_F(Transitions, TheLevelManagerKillsEveryTweenAsItReleasesTheLoad) {
   LevelManager* l = Open("Level_1");
+  engine::Ref<LevelManager> alive = l;
   TweenHandle other = Bystander();
   l->MyLoadScene("Level_2");
   Run(1.05f);
   EXPECT_FALSE(static_cast<bool>(other));
-  EXPECT_FALSE(l->isLoading);
+  // released: either still here with the flag down, or already replaced by the new scene
+  EXPECT_TRUE(!alive || !alive->isLoading);
   EXPECT_TRUE(RunUntilScene("Level_2"));
 }
 
@@ -82,20 +84,25 @@ TEST_F(Transitions, RestartFromAResultPanelIsHeldFromThePausePanelImmediate) {
     common::LevelLink::EnemyDestroy();
     c.finish(l);
     Run(0.5f);
-    GameObject* before = GameObject::Find("LevelManager");
+    engine::Ref<GameObject> before = GameObject::Find("LevelManager");
+    engine::Ref<LevelManager> alive = l;
     l->RestartGame();
-    EXPECT_FALSE(l->isLevelFinish) << c.name;
+    // outside a frame an immediate restart replaces the scene at once; a held one keeps it for now
+    if (c.held) {
+      ASSERT_TRUE(alive) << c.name;
+      EXPECT_FALSE(alive->isLevelFinish) << c.name;
+    }
     EXPECT_FLOAT_EQ(Time::timeScale, 1.0f) << c.name;
     host.Step(1);
     if (c.held) {
-      EXPECT_EQ(GameObject::Find("LevelManager"), before) << c.name;
+      EXPECT_EQ(GameObject::Find("LevelManager"), before.get()) << c.name;
       Run(0.5f);
       EXPECT_LT(ScaleOf(c.circle), 0.8f) << c.name;
       EXPECT_TRUE(RunUntilScene("Level_2", 120)) << c.name;
       Run(0.6f);
     }
     // a fresh copy of the same scene, with every count back to its start
-    EXPECT_NE(GameObject::Find("LevelManager"), before) << c.name;
+    EXPECT_FALSE(before) << c.name;  // the old manager went with its scene
     EXPECT_EQ(Active(), "Level_2") << c.name;
     EXPECT_EQ(LevelManager::Instance()->EnemyCount, 2) << c.name;
     EXPECT_FALSE(Shown("Canvas/DiedPanel")) << c.name;
@@ -131,11 +138,12 @@ TEST_F(Transitions, TheClosingSceneLoadsOnQuitsAndLeavesOtherTweensAlone) {
   Run(0.5f);
   EXPECT_LT(ScaleOf("Canvas/Circle"), 0.999f);  // the circle pulses from the first frame
   TweenHandle other = Bystander();
+  engine::Ref<EndGame> alive = start;
   start->NextLevel();
   start->NextLevel();
   Run(1.05f);
   EXPECT_TRUE(static_cast<bool>(other));  // released without killing tweens
-  EXPECT_FALSE(start->isLoading);
+  EXPECT_TRUE(!alive || !alive->isLoading);  // released; the new scene may already stand in its place
   EXPECT_TRUE(RunUntilScene("Level_1"));
 
   // from the closing scene it goes on to the endless level, the scene after it
