@@ -87,3 +87,8 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// The component lookups above are defined with GameObject; the chain Component -> Transform -> GameObject
+// gives every user of Component their definitions, whichever of the three it includes first (otherwise a
+// lookup compiles but fails to link in optimised builds).
+#include "engine/core/Transform.h"

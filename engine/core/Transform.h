@@ -89,3 +89,6 @@ class Transform : public Component {
 };
 
 }  // namespace engine
+
+// See the end of Component.h: GameObject completes the component lookups.
+#include "engine/core/GameObject.h"
