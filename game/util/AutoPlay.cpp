@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/platform/Input.h"
@@ -41,8 +42,6 @@ constexpr int kDirections = 96;
 constexpr float kAimDistances[] = {3.2f, 2.8f, 2.5f};
 /// A strike path runs this far past an enemy's nearest approach, so the swordsman does not stop on it.
 constexpr float kPassMargin = 1.1f;
-/// And at least this far past the first contact of his circle with it.
-constexpr float kContactMargin = 0.3f;
 /// Breath beyond the short-dash threshold, so the dash strikes (a dash of 0.5 s or less strikes nothing).
 constexpr float kStrikeBreath = 0.07f;
 /// Frames of full breath with nothing in reach before the bot goes looking for the enemies.
@@ -176,7 +175,8 @@ AutoPlay::Path AutoPlay::Trace(Vector2 origin, Vector2 dir, float length, float 
   return path;
 }
 
-std::vector<AutoPlay::Contact> AutoPlay::Sweep(const Path& path, float radius) const {
+std::vector<AutoPlay::Contact> AutoPlay::Sweep(const Path& path, float radius,
+                                               const std::vector<Vector2>& centres) const {
   std::vector<Contact> contacts;
   for (size_t i = 0; i + 1 < path.points.size(); ++i) {
     const Vector2 a = path.points[i];
@@ -186,28 +186,45 @@ std::vector<AutoPlay::Contact> AutoPlay::Sweep(const Path& path, float radius) c
     const Vector2 d = (b - a) / len;
     // The dash casts its circle ahead of itself but never closer than its radius to the next corner.
     const float reach = std::max(len - radius, 0.0f);
-    for (const engine::RaycastHit2D& h : engine::Physics2D::CircleCastAll(a, radius, d, reach, kEnemyMask)) {
-      engine::Collider2D* c = h.collider.get();
-      if (!c) continue;
-      Enemy* e = c->GetComponent<Enemy>();
-      if (!e) continue;
-      size_t foe = foes_.size();
-      for (size_t k = 0; k < foes_.size(); ++k)
-        if (foes_[k].enemy.get() == e) foe = k;
-      if (foe == foes_.size()) continue;
-      const float contactAt = path.along[i] + h.distance;
-      const float passAt = path.along[i] + std::clamp(Dot(foes_[foe].position - a, d), 0.0f, len);
-      auto it = std::find_if(contacts.begin(), contacts.end(), [&](const Contact& k) { return k.foe == foe; });
-      if (it == contacts.end()) {
-        contacts.push_back(Contact{foe, contactAt, passAt, 1});
-      } else {
+    for (size_t k = 0; k < foes_.size() && k < centres.size(); ++k) {
+      const Vector2 c = centres[k];
+      const float touch = radius + foes_[k].radius;
+      const float along = Dot(c - a, d);
+      const Vector2 nearest = a + d * std::clamp(along, 0.0f, reach);
+      if ((c - nearest).magnitude() >= touch) continue;
+      const float lateral = std::abs(Cross(d, c - a));
+      const float enter = std::clamp(along - std::sqrt(std::max(touch * touch - lateral * lateral, 0.0f)), 0.0f, reach);
+      const float contactAt = path.along[i] + enter;
+      const float passAt = path.along[i] + std::clamp(along, 0.0f, len);
+      auto it = std::find_if(contacts.begin(), contacts.end(), [&](const Contact& x) { return x.foe == k; });
+      if (it == contacts.end())
+        contacts.push_back(Contact{k, contactAt, passAt, 1});
+      else
         it->segments += 1;
-      }
     }
   }
   std::sort(contacts.begin(), contacts.end(),
             [](const Contact& x, const Contact& y) { return x.contactAt < y.contactAt; });
   return contacts;
+}
+
+std::vector<Vector2> AutoPlay::Predict(Vector2 player, float seconds) const {
+  std::vector<Vector2> out;
+  out.reserve(foes_.size());
+  for (const Foe& f : foes_) {
+    const Vector2 rel = player - f.position;
+    const float d = rel.magnitude();
+    const bool comes = f.awake && (f.pursuing || d < f.pursuitDistance);
+    if (!comes || d < 1e-3f) {
+      out.push_back(f.position);
+      continue;
+    }
+    // Straight at him (the agents steer round walls, so this is the nearest they can be), stopping
+    // short of his body.
+    const float step = std::min(f.moveSpeed * seconds, std::max(d - 0.8f, 0.0f));
+    out.push_back(f.position + rel / d * step);
+  }
+  return out;
 }
 
 AutoPlay::Path AutoPlay::Cut(const Path& path, float length) {
@@ -255,15 +272,17 @@ float AutoPlay::SafeTime(Vector2 p) const {
   return t;
 }
 
-float AutoPlay::Danger(Vector2 p, const std::vector<bool>& killed) const {
+float AutoPlay::Danger(Vector2 p, const std::vector<bool>& killed, float recovery) const {
   // The swordsman's trigger comes back on where the dash ends, and the next dash needs about a second
-  // of cooldown and gathering: enemies that can swing sooner than that make the end point costly.
+  // of cooldown and gathering: enemies that can swing sooner than that make the end point costly. The
+  // dash's finish already runs the enemy clock again (slowed), so part of that time is gone on arrival.
+  constexpr float kFinish = 0.35f;
   float danger = 0.0f;
   for (size_t i = 0; i < foes_.size(); ++i) {
     if (i < killed.size() && killed[i]) continue;
     const Foe& f = foes_[i];
     if (f.swinging && InZone(f, p, 0.8f)) danger += 6.0f;
-    const float t = TimeToThreat(f, p);
+    const float t = TimeToThreat(f, p) - kFinish - recovery;
     if (t < 0.3f)
       danger += 4.0f;
     else if (t < 2.0f)
@@ -286,48 +305,54 @@ float AutoPlay::ReachableLength(const CharacterController& cc) {
 
 AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, bool keep) {
   Plan best;
-  if (foes_.empty() || maxLength < StrikeLength(cc)) return best;
+  // While gathering, the breath already held is spent: the path cannot be shorter than it, and only
+  // the rest of the gather is still to wait for.
+  const float held = cc.state == CharacterState::In ? cc.inAccumulatedTime : 0.0f;
+  const float minLength = std::max(StrikeLength(cc), held > cc.shortDashThreshHold ? LengthFor(cc, held) : 0.0f);
+  if (foes_.empty() || maxLength < minLength) return best;
   const Vector2 origin = Flat(cc.transform()->position());
   const float radius = cc.characterRadius;
   const float step = 2.0f * kPi / kDirections;
-  const float offset = std::uniform_real_distribution<float>(0.0f, step)(rng_);
-  // Enemy time passes at the gathering's pace (every clock is slowed alike), so a gather of T seconds
-  // gives the enemies T seconds to close in.
-
+  // A fresh choice starts the fan at a seeded angle; while gathering the fan stays put (the seeded
+  // angle of the press) and the current aim's neighbours are added, so the aim does not wander.
+  if (!keep) aimOffset_ = std::uniform_real_distribution<float>(0.0f, step)(rng_);
   std::vector<Vector2> dirs;
-  std::vector<Enemy*> required;
+  for (int k = 0; k < kDirections; ++k)
+    dirs.push_back(Vector2(std::cos(aimOffset_ + k * step), std::sin(aimOffset_ + k * step)));
+  const size_t fanStart = dirs.size();
   if (keep && plan_.valid) {
     const float base = std::atan2(plan_.direction.y, plan_.direction.x);
-    for (int k = -6; k <= 6; ++k) {
-      const float a = base + k * 2.0f * kPi / 180.0f;
+    for (int k = -4; k <= 4; ++k) {
+      const float a = base + k * 1.0f * kPi / 180.0f;
       dirs.push_back(Vector2(std::cos(a), std::sin(a)));
     }
-    for (const engine::Ref<Enemy>& t : plan_.targets)
-      if (Enemy* e = t.get(); e && !e->isDie) required.push_back(e);
-  } else {
-    for (int k = 0; k < kDirections; ++k)
-      dirs.push_back(Vector2(std::cos(offset + k * step), std::sin(offset + k * step)));
   }
 
-  for (const Vector2& dir : dirs) {
+  // Path lengths tried. Enemy time passes at the gathering's pace (every clock is slowed alike), so a
+  // gather for a path of length L gives the enemies L / fullDashDistance * maxInTime seconds to move:
+  // each length is weighed against where they will stand when it is let go.
+  std::vector<float> lengths;
+  for (float l = minLength; l < maxLength; l += 0.6f) lengths.push_back(l);
+  lengths.push_back(maxLength);
+  std::vector<std::vector<Vector2>> predicted;
+  std::vector<float> gathers;
+  for (float l : lengths) {
+    gathers.push_back(std::max(l / cc.fullDashDistance * cc.maxInTime() - held, 0.0f));
+    predicted.push_back(Predict(origin, gathers.back()));
+  }
+  // Who may swing at him while he gathers, and when.
+  std::vector<float> threatNow(foes_.size());
+  for (size_t i = 0; i < foes_.size(); ++i) threatNow[i] = TimeToThreat(foes_[i], origin);
+
+  for (size_t di = 0; di < dirs.size(); ++di) {
+    const Vector2 dir = dirs[di];
     const Path full = Trace(origin, dir, maxLength, cc.bounceRegenRatio);
     if (full.points.size() < 2 || full.stuck) continue;
-    const std::vector<Contact> reachable = Sweep(full, radius);
-    for (const Contact& c : reachable) {
-      // Past a melee enemy, so as not to stop in front of it; an archer is struck as soon as it can be,
-      // before it comes within bowshot.
-      const float pass = foes_[c.foe].attackDistance > 4.0f ? 0.0f : kPassMargin;
-      float length = std::max(c.contactAt + radius + kContactMargin, c.passAt + pass);
-      length = std::clamp(length, StrikeLength(cc), maxLength);
-      if (c.contactAt + radius > length) continue;
+    for (size_t li = 0; li < lengths.size(); ++li) {
+      const float length = lengths[li];
       const Path cut = Cut(full, length);
-      const std::vector<Contact> hits = Sweep(cut, radius);
+      const std::vector<Contact> hits = Sweep(cut, radius, predicted[li]);
       if (hits.empty()) continue;
-      bool coversRequired = true;
-      for (Enemy* e : required)
-        if (std::none_of(hits.begin(), hits.end(), [&](const Contact& h) { return foes_[h.foe].enemy.get() == e; }))
-          coversRequired = false;
-      if (!coversRequired) continue;
 
       std::vector<bool> killed(foes_.size(), false);
       float value = 0.0f;
@@ -338,26 +363,50 @@ AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, 
         if (damage >= f.health) {
           killed[h.foe] = true;
           ++kills;
-          // The nearer its swing, the more a kill is worth; archers strike from afar.
-          value += 10.0f + 4.0f / (1.0f + TimeToThreat(f, origin)) + (f.attackDistance > 4.0f ? 5.0f : 0.0f);
+          // The nearer its swing, the more a kill is worth; an archer shoots from afar.
+          value +=
+              10.0f + 4.0f / (1.0f + threatNow[h.foe]) + (f.attackDistance > 4.0f ? (f.pursuing ? 12.0f : 5.0f) : 0.0f);
         } else {
           // A wound counts by the share of health it takes, and more for an enemy about to swing.
-          value += (7.0f + 4.0f / (1.0f + TimeToThreat(f, origin))) * static_cast<float>(damage) /
-                   static_cast<float>(f.health);
+          value +=
+              (7.0f + 4.0f / (1.0f + threatNow[h.foe])) * static_cast<float>(damage) / static_cast<float>(f.health);
         }
       }
+      // Stopping on a melee enemy's spot leaves him in front of it should it live; past it is better.
+      float stopShort = 0.0f;
+      for (const Contact& h : hits)
+        if (foes_[h.foe].attackDistance <= 4.0f && h.passAt + kPassMargin > length && !killed[h.foe]) stopShort += 1.0f;
+      // While he gathers, the enemies not struck (and archers struck, which still shoot) may swing first.
+      float late = 0.0f;
+      for (size_t i = 0; i < foes_.size(); ++i) {
+        // A swing landing before the release costs a heart: nearly as bad as a kill is good.
+        late += std::clamp((gathers[li] + 0.15f - threatNow[i]) / 0.3f, 0.0f, 1.0f);
+      }
+      // The end point as the survivors will stand then.
+      std::vector<Foe> saved = foes_;
+      for (size_t i = 0; i < foes_.size(); ++i) foes_[i].position = predicted[li][i];
       const Vector2 end = cut.points.back();
-      const float gather = length / cc.fullDashDistance * cc.maxInTime();
-      // The targets come into the path while he gathers; the others are what may swing first.
-      float safeFromOthers = 99.0f;
-      // An archer among the targets still shoots from where it stands.
-      for (size_t i = 0; i < foes_.size(); ++i)
-        if (foes_[i].attackDistance > 4.0f ||
-            std::none_of(hits.begin(), hits.end(), [&](const Contact& h) { return h.foe == i; }))
-          safeFromOthers = std::min(safeFromOthers, TimeToThreat(foes_[i], origin));
-      const float late = std::max(gather + 0.15f - safeFromOthers, 0.0f);
-      const float score = value + Refund(static_cast<int>(hits.size())) * 0.05f - ManaFor(cc, length) * 0.03f -
-                          Danger(end, killed) * 4.0f - late * 6.0f;
+      // With little breath left he must stand and breathe before the next strike.
+      const float after = std::min(cc.mana - ManaFor(cc, length) + Refund(static_cast<int>(hits.size())), 100.0f);
+      const float strikeMana = ManaFor(cc, StrikeLength(cc)) + 2.0f;
+      const float recovery = std::max(strikeMana - after, 0.0f) / std::max(cc.manaRegen, 1.0f);
+      float danger = Danger(end, killed, recovery);
+      // A strike lands as long after the dash's finish as its enemy was crossed after the start, and
+      // the clocks run again before that: an enemy crossed late may still swing once where he stops.
+      for (const Contact& h : hits) {
+        if (!killed[h.foe] || h.contactAt < 0.45f * length) continue;
+        const Foe& f = foes_[h.foe];
+        // Behind it is safe (it must turn first); beside or in front of it is not.
+        const Vector2 rel = end - f.position;
+        if (InZone(f, end, 0.8f) || (rel.magnitude() < f.attackDistance + 1.0f && Dot(rel, f.facing) > -0.3f))
+          danger += 4.0f;
+      }
+      foes_ = std::move(saved);
+
+      float score = value + Refund(static_cast<int>(hits.size())) * 0.05f - ManaFor(cc, length) * 0.03f -
+                    danger * 4.0f - late * 14.0f - stopShort * 2.0f;
+      // Holding the aim already taken is worth a little: the swordsman turns toward it meanwhile.
+      if (di >= fanStart) score += 0.5f;
       if (!best.valid || score > best.score) {
         best.valid = true;
         best.intent = Intent::Strike;
@@ -369,6 +418,8 @@ AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, 
         best.targets.clear();
         for (const Contact& h : hits) best.targets.push_back(foes_[h.foe].enemy);
       }
+      // Longer paths of this aim only add targets; the first length that kills is weighed, and the
+      // longer ones too, so a bank shot that reaches more can win.
     }
   }
   return best;
@@ -403,13 +454,81 @@ AutoPlay::Plan AutoPlay::EvadePlan(const CharacterController& cc, float maxLengt
   return best;
 }
 
+void AutoPlay::BuildDistanceField() {
+  Grid& g = grid_;
+  if (!g.built) {
+    // The walls' extent, once: they do not move.
+    bool any = false;
+    engine::Rect box;
+    for (engine::Collider2D* c : engine::FindObjectsOfType<engine::Collider2D>()) {
+      if (c->gameObject()->layer() != CharacterController::kWallLayer || c->isTrigger()) continue;
+      const engine::Rect b = c->bounds();
+      if (!any) {
+        box = b;
+        any = true;
+      } else {
+        const float x0 = std::min(box.x, b.x), y0 = std::min(box.y, b.y);
+        const float x1 = std::max(box.x + box.width, b.x + b.width), y1 = std::max(box.y + box.height, b.y + b.height);
+        box = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+      }
+    }
+    if (!any) return;
+    g.origin = Vector2(box.x, box.y);
+    g.width = std::max(1, static_cast<int>(box.width / g.cell) + 1);
+    g.height = std::max(1, static_cast<int>(box.height / g.cell) + 1);
+    g.blocked.assign(static_cast<size_t>(g.width * g.height), false);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x) {
+        const Vector2 p = g.origin + Vector2((x + 0.5f) * g.cell, (y + 0.5f) * g.cell);
+        g.blocked[static_cast<size_t>(y * g.width + x)] =
+            engine::Physics2D::OverlapCircle(p, 0.45f, kWallMask) != nullptr;
+      }
+    g.built = true;
+  }
+  // Breadth first from every enemy's cell (four neighbours, one cell a step).
+  g.distance.assign(g.blocked.size(), 1e9f);
+  std::vector<int> queue;
+  for (const Foe& f : foes_) {
+    const int x = static_cast<int>((f.position.x - g.origin.x) / g.cell);
+    const int y = static_cast<int>((f.position.y - g.origin.y) / g.cell);
+    if (x < 0 || y < 0 || x >= g.width || y >= g.height) continue;
+    g.distance[static_cast<size_t>(y * g.width + x)] = 0.0f;
+    queue.push_back(y * g.width + x);
+  }
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int i = queue[head];
+    const int x = i % g.width, y = i / g.width;
+    const int next[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (const auto& n : next) {
+      if (n[0] < 0 || n[1] < 0 || n[0] >= g.width || n[1] >= g.height) continue;
+      const int j = n[1] * g.width + n[0];
+      if (g.blocked[static_cast<size_t>(j)] || g.distance[static_cast<size_t>(j)] < 1e8f) continue;
+      g.distance[static_cast<size_t>(j)] = g.distance[static_cast<size_t>(i)] + g.cell;
+      queue.push_back(j);
+    }
+  }
+}
+
+float AutoPlay::FieldAt(Vector2 p) const {
+  const Grid& g = grid_;
+  if (!g.built || g.distance.empty()) return 1e9f;
+  const int x = static_cast<int>((p.x - g.origin.x) / g.cell);
+  const int y = static_cast<int>((p.y - g.origin.y) / g.cell);
+  if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 1e9f;
+  return g.distance[static_cast<size_t>(y * g.width + x)];
+}
+
 AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLength) {
   Plan best;
   const float minLength = StrikeLength(cc);
   if (maxLength < minLength || foes_.empty()) return best;
   const Vector2 origin = Flat(cc.transform()->position());
   const std::vector<bool> none(foes_.size(), false);
+  // Distances round the walls, so a dash toward a gap counts as progress.
+  BuildDistanceField();
   auto nearestTo = [&](Vector2 p) {
+    const float walk = FieldAt(p);
+    if (walk < 1e8f) return walk;
     float nearest = 1e9f;
     for (const Foe& f : foes_) nearest = std::min(nearest, (f.position - p).magnitude());
     return nearest;
@@ -424,7 +543,7 @@ AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLe
     const float nearest = nearestTo(end);
     // Only a dash that gains ground: near enough to be noticed, not inside anyone's reach.
     if (nearest > from - 1.0f) continue;
-    const float score = -std::max(nearest - 5.0f, 0.0f) - Danger(end, none) * 1.5f;
+    const float score = -std::max(nearest - 5.0f, 0.0f) - Danger(end, none) * 4.0f;
     if (!best.valid || score > best.score) {
       best = Plan{};
       best.valid = true;
@@ -496,6 +615,7 @@ void AutoPlay::Step() {
     if (held_) Release(pointer_);
     player_ = cc;
     plan_ = Plan{};
+    grid_ = Grid{};
     lastHealth_ = cc ? cc->health : -1;
     idleFrames_ = 0;
     pressFrames_ = 0;
@@ -508,6 +628,11 @@ void AutoPlay::Step() {
     return;
   }
 
+  if (Tracing() && static_cast<int>(cc->state) != lastState_) {
+    std::fprintf(stderr, "[bot f%d] state %d -> %d mana=%.0f\n", engine::Time::frameCount, lastState_,
+                 static_cast<int>(cc->state), cc->mana);
+    lastState_ = static_cast<int>(cc->state);
+  }
   switch (cc->state) {
     case CharacterState::Idle:
       StepIdle(*cc);
@@ -529,6 +654,15 @@ void AutoPlay::Step() {
     case CharacterState::Tired:
       if (held_) Release(pointer_);
       break;
+  }
+  if (cc->state != CharacterState::Out && wasOut_ && Tracing()) {
+    std::string names;
+    for (const engine::Ref<Enemy>& e : cc->enemyMarked)
+      if (Enemy* p = e.get()) names += " " + p->gameObject()->name;
+    std::string path;
+    for (const Vector2& p : cc->bouncePointList)
+      path += " (" + std::to_string(p.x).substr(0, 5) + "," + std::to_string(p.y).substr(0, 5) + ")";
+    std::fprintf(stderr, "[bot f%d] dash marked:%s path:%s\n", engine::Time::frameCount, names.c_str(), path.c_str());
   }
   if (cc->state != CharacterState::Out && wasOut_) {
     wasOut_ = false;
@@ -562,6 +696,13 @@ void AutoPlay::StepIdle(CharacterController& cc) {
   const float safe = SafeTime(origin);
   Plan next;
   Plan strike = Choose(cc, reach);
+  // A strike that leaves him in front of the survivors may be worse than stepping aside first.
+  if (strike.valid && strike.score < 0.0f && cc.mana >= 40.0f) {
+    Plan evade = EvadePlan(cc, std::min(reach, 4.5f));
+    if (evade.valid && evade.score > strike.score + 8.0f) strike = Plan{};
+  }
+  // A strike that costs more than it gains waits while nothing is coming: the breath comes back.
+  if (strike.valid && strike.score < 0.0f && safe > 1.0f) strike = Plan{};
   if (strike.valid && strike.kills > 0) {
     // Wait for the breath a longer strike needs, unless an enemy is about to close in.
     const bool affordable = cc.mana >= ManaFor(cc, strike.length) + 4.0f;
@@ -602,87 +743,64 @@ void AutoPlay::StepGathering(CharacterController& cc) {
   if (!held_) return;  // someone else's press (a real mouse in a window): leave it alone
   GatherFoes();
   const Vector2 origin = Flat(cc.transform()->position());
-  const float reach = ReachableLength(cc);
-
-  if (plan_.intent == Intent::Strike) {
-    // Keep to the targets taken unless they can no longer be reached or a much better dash shows up.
-    Plan kept = Choose(cc, reach, true);
-    Plan fresh = Choose(cc, reach, false);
-    if (kept.valid && !(fresh.valid && fresh.score > kept.score + 4.0f))
-      plan_ = kept;
-    else if (fresh.valid)
-      plan_ = fresh;
-    else
-      plan_.targets.clear();
-  }
-  const Vector2 aim = AimPixel(cc, plan_.direction);
-
-  // The planner's own preview, drawn this frame for the aim of the frame before.
-  Path preview;
-  for (size_t i = 0; i < cc.bouncePointList.size() && i < cc.sumDistanceList.size(); ++i) {
-    preview.points.push_back(cc.bouncePointList[i]);
-    preview.along.push_back(cc.sumDistanceList[i]);
-  }
-  const float previewLength = preview.along.empty() ? 0.0f : preview.along.back();
-  const bool aimed =
-      preview.points.size() >= 2 && AngleBetween(preview.points[1] - preview.points[0], plan_.direction) < 2.5f;
   const float t = cc.inAccumulatedTime;
   const bool strikes = t > cc.shortDashThreshHold + 0.02f;
   const bool stalled = cc.previewMana < 0.0f || t >= cc.maxInTime();
   // A swing about to land: the dash itself is the way out (nothing hurts the swordsman while he dashes).
   const bool cornered = SafeTime(origin) < 0.1f;
+  // The planner's preview gives the length a release would have now.
+  const float current = cc.sumDistanceList.empty() ? 0.0f : cc.sumDistanceList.back();
 
   bool release = false;
   bool cancel = false;
-  std::vector<Contact> crossed;
   if (plan_.intent == Intent::Strike) {
-    crossed = Sweep(preview, cc.characterRadius);
-    bool all = !plan_.targets.empty();
-    float need = 0.0f;
-    for (const engine::Ref<Enemy>& target : plan_.targets) {
-      Enemy* e = target.get();
-      if (!e || e->isDie) continue;  // struck down meanwhile
-      auto it =
-          std::find_if(crossed.begin(), crossed.end(), [&](const Contact& c) { return foes_[c.foe].enemy.get() == e; });
-      if (it == crossed.end()) {
-        all = false;
-        continue;
-      }
-      need = std::max({need, it->contactAt + cc.characterRadius + 0.15f, it->passAt + 0.6f});
+    // The best dash from here, the lengths starting at the one already gathered: when that best is
+    // to let go now, let go. (A release takes the aim fed this very frame.)
+    Plan best = Choose(cc, std::max(ReachableLength(cc), current), true);
+    if (best.valid && best.kills > 0) {
+      plan_ = best;
+      if (strikes && best.length <= current + 0.15f) release = true;
+    } else if (strikes && !cornered) {
+      cancel = true;
     }
-    need = std::min(need, plan_.length);
-    if (aimed && strikes && all && previewLength >= need) release = true;
-    if (stalled) {
-      if (!crossed.empty())
+    if (stalled && !release) {
+      if (best.valid && best.kills > 0)
         release = true;
       else
-        cancel = strikes;
+        cancel = true;
     }
-    if (plan_.targets.empty() && strikes && !cornered) cancel = true;
   } else {
-    if (aimed && strikes && previewLength >= plan_.length - 0.02f) release = true;
+    if (strikes && current >= plan_.length - 0.02f) release = true;
     if (stalled) release = true;
   }
-  if (cornered && strikes && preview.points.size() >= 2) {
+  if (cornered && strikes && !release) {
+    // Going anywhere safer beats standing in the swing.
     const std::vector<bool> none(foes_.size(), false);
-    if (Danger(preview.points.back(), none) < Danger(origin, none)) {
+    const Path path = Trace(origin, plan_.direction, current, cc.bounceRegenRatio);
+    if (path.points.size() >= 2 && Danger(path.points.back(), none) < Danger(origin, none)) {
       release = true;
       cancel = false;
     }
   }
 
-  if (cancel) {
+  const Vector2 aim = AimPixel(cc, plan_.direction);
+  if (cancel && !release) {
     // Letting go over the swordsman himself abandons the gathering without spending it.
     const Vector3 s = engine::Camera::main()->WorldToScreenPoint(cc.transform()->position());
     Release(Vector2(s.x, s.y));
     plan_ = Plan{};
-    if (Tracing()) fprintf(stderr, "[bot f%d] cancel T=%.2f\n", engine::Time::frameCount, t);
+    if (Tracing()) std::fprintf(stderr, "[bot f%d] cancel T=%.2f\n", engine::Time::frameCount, t);
     return;
   }
   if (release) {
     if (Tracing())
-      fprintf(stderr, "[bot f%d] release T=%.2f len=%.2f/%.2f kills=%d crossed=%zu stalled=%d cornered=%d\n",
-              engine::Time::frameCount, t, previewLength, plan_.length, plan_.kills, crossed.size(), stalled, cornered);
+      for (const engine::Ref<Enemy>& e : plan_.targets)
+        if (Enemy* p = e.get())
+          std::fprintf(stderr, "   target %s at (%.2f,%.2f)\n", p->gameObject()->name.c_str(),
+                       p->transform()->position().x, p->transform()->position().y);
+    if (Tracing())
+      std::fprintf(stderr, "[bot f%d] release T=%.2f len=%.2f/%.2f kills=%d stalled=%d cornered=%d\n",
+                   engine::Time::frameCount, t, current, plan_.length, plan_.kills, stalled, cornered);
     Release(aim);
     ++dashes_;
     plannedKills_ += plan_.kills;

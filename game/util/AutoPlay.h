@@ -107,8 +107,10 @@ class AutoPlay {
   /// The planner's bounce path from `origin` along `dir` for `length` units.
   Path Trace(engine::Vector2 origin, engine::Vector2 dir, float length, float regenRatio) const;
   /// Enemies the strike circle of `radius` meets along `path` (the dash's own sweep: each segment
-  /// from its corner up to `radius` short of its end).
-  std::vector<Contact> Sweep(const Path& path, float radius) const;
+  /// from its corner up to `radius` short of its end), the enemies standing at `centres` (one per foe).
+  std::vector<Contact> Sweep(const Path& path, float radius, const std::vector<engine::Vector2>& centres) const;
+  /// Where each enemy will stand after `seconds` of enemy time, closing in on `player` if it pursues.
+  std::vector<engine::Vector2> Predict(engine::Vector2 player, float seconds) const;
   /// Cuts `path` to `length`.
   static Path Cut(const Path& path, float length);
   /// Seconds of enemy time before `f` can swing at a swordsman standing at `p` (0: it can now).
@@ -117,14 +119,20 @@ class AutoPlay {
   static bool InZone(const Foe& f, engine::Vector2 p, float pad);
   /// Seconds before the first enemy can swing at `p`.
   float SafeTime(engine::Vector2 p) const;
-  /// How dangerous it is to end a dash at `p`, from the enemies that survive it (`killed` by index).
-  float Danger(engine::Vector2 p, const std::vector<bool>& killed) const;
+  /// How dangerous it is to end a dash at `p`, from the enemies that survive it (`killed` by index),
+  /// when the next dash can start no sooner than `recovery` seconds after the end.
+  float Danger(engine::Vector2 p, const std::vector<bool>& killed, float recovery = 0.0f) const;
   /// Mana for a path of `length` with this controller.
   static float ManaFor(const CharacterController& cc, float length);
   /// Longest path the current mana can gather.
   static float ReachableLength(const CharacterController& cc);
   /// The shortest dash that reaches the nearest enemy's neighbourhood (when nothing else is worth doing).
   Plan ApproachPlan(const CharacterController& cc, float maxLength);
+  /// Walking distances (world units round the walls) from every cell of the room to the nearest
+  /// enemy, on a grid of the walls' extent built once per scene.
+  void BuildDistanceField();
+  /// The field's value at `p` (large outside the grid or in a wall).
+  float FieldAt(engine::Vector2 p) const;
   /// The safest end point in reach, as a plan.
   Plan EvadePlan(const CharacterController& cc, float maxLength);
 
@@ -138,10 +146,21 @@ class AutoPlay {
   void StepGathering(CharacterController& cc);
   void TrackOutcome(CharacterController* cc);
 
+  struct Grid {
+    bool built = false;
+    engine::Vector2 origin;
+    float cell = 0.5f;
+    int width = 0, height = 0;
+    std::vector<bool> blocked;
+    std::vector<float> distance;
+  } grid_;
+
   std::mt19937_64 rng_;
   uint64_t seed_ = 0;
   std::vector<Foe> foes_;
   Plan plan_;
+  /// Angle of the first aim direction tried (radians): seeded at each press, kept while gathering.
+  float aimOffset_ = 0.0f;
   bool held_ = false;
   engine::Vector2 pointer_;
   /// The controller this bot last played (a new scene brings a new one).
@@ -156,6 +175,7 @@ class AutoPlay {
   /// Real time at which the last dash ended, and whether one is running.
   float lastDashEnd_ = -100.0f;
   bool wasOut_ = false;
+  int lastState_ = -1;
   /// Enemies' health when the last dash began: its strikes land a moment after it ends.
   std::vector<std::pair<engine::Ref<Enemy>, int>> healthAtDash_;
 
