@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "CrowdBench.h"
 #include "GameTypes.h"
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
@@ -32,66 +33,13 @@
 #include "engine/tween/TweenManager.h"
 
 using namespace engine;
+using namespace crowd_bench;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kEnemies = 100;
 /// Frames between two resets of the soldiers' places.
 constexpr int kFramesPerRound = 150;
-
-struct Spot {
-  Ref<Enemy> enemy;
-  Vector3 at;
-};
-
-std::vector<Spot>& Spots() {
-  static std::vector<Spot> s;
-  return s;
-}
-
-void OpenHeadless() {
-  static bool open = false;
-  if (open) return;
-  open = true;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  Debug::SetConsole(false);
-  Application::InitialiseEngineModules(true);
-  RegisterGameTypes();
-  WindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.headless = true;
-  if (!Window::Open(o)) std::abort();
-}
-
-/// Pointer over a world point (the camera follows the swordsman, so this is redone each round).
-Vector2 ScreenOf(Vector2 world) {
-  Vector3 s = Camera::main()->WorldToScreenPoint(Vector3(world.x, world.y, 0));
-  return {s.x, s.y};
-}
-
-void PressAndHold() {
-  CharacterController* player = CharacterController::Instance();
-  const Vector2 aim = ScreenOf(Vector2(6, 3));
-  Input::BeginFrame();
-  Input::FeedMouseMove(aim);
-  Input::FeedMouseButton(0, true, aim);
-  Engine::Frame(kFrame, false);
-  if (player->state != CharacterState::In) std::abort();
-}
-
-/// Soldiers back on their spots, awake and pursuing afresh.
-void ResetRound() {
-  for (Spot& s : Spots()) {
-    Enemy* e = s.enemy.get();
-    if (!e) continue;
-    e->transform()->set_position(s.at);
-    e->state = EnemyState::idle;
-    e->meshAgent->ResetPath();
-  }
-}
 
 void BuildArena() {
   static bool built = false;
@@ -125,7 +73,7 @@ void BuildArena() {
     e->pursuitDistance = 100;  // as spawned soldiers are: every one of them comes
     Spots().push_back({e, e->transform()->position()});
   }
-  PressAndHold();
+  PressAndHold(Vector2(6, 3));
 }
 
 int Pursuing() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CrowdBench.h"
 #include "GameTypes.h"
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
@@ -37,10 +38,10 @@
 #include "level/LevelManager.h"
 
 using namespace engine;
+using namespace crowd_bench;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 /// Frames between two resets of the enemies' places.
 constexpr int kFramesPerRound = 150;
 /// Where the swordsman stands in the endless level; nobody is placed this close to him.
@@ -50,65 +51,10 @@ constexpr float kClearAroundPlayer = 5.0f;
 const char* const kKinds[] = {"templates/sabre_soldier.json", "templates/spearman.json", "templates/archer.json",
                               "templates/shield_bearer.json", "templates/ninja.json"};
 
-struct Spot {
-  Ref<Enemy> enemy;
-  Vector3 at;
-};
-
-std::vector<Spot>& Spots() {
-  static std::vector<Spot> s;
-  return s;
-}
-
 /// The crowd size the scene holds now (0: not loaded).
 int& Loaded() {
   static int n = 0;
   return n;
-}
-
-void OpenHeadless() {
-  static bool open = false;
-  if (open) return;
-  open = true;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  Debug::SetConsole(false);
-  Application::InitialiseEngineModules(true);
-  RegisterGameTypes();
-  WindowOptions o;
-  o.width = 1280;
-  o.height = 720;
-  o.headless = true;
-  if (!Window::Open(o)) std::abort();
-}
-
-Vector2 ScreenOf(Vector2 world) {
-  Vector3 s = Camera::main()->WorldToScreenPoint(Vector3(world.x, world.y, 0));
-  return {s.x, s.y};
-}
-
-/// The pointer pressed and held over open floor to the east: he gathers from the next frame on.
-void PressAndHold() {
-  CharacterController* player = CharacterController::Instance();
-  const Vector2 aim = ScreenOf(Vector2(5, 3));
-  Input::BeginFrame();
-  Input::FeedMouseMove(aim);
-  Input::FeedMouseButton(0, true, aim);
-  Engine::Frame(kFrame, false);
-  if (player->state != CharacterState::In) std::abort();
-}
-
-/// Enemies back on their spots, awake and pursuing afresh.
-void ResetRound() {
-  for (Spot& s : Spots()) {
-    Enemy* e = s.enemy.get();
-    if (!e) continue;
-    e->transform()->set_position(s.at);
-    e->state = EnemyState::idle;
-    e->isTrigger = true;
-    e->meshAgent->ResetPath();
-  }
-  CharacterController::Instance()->cantHurt = true;
 }
 
 /// A point of open floor: on the mesh (its nearest mesh point is the point itself), away from him.
@@ -157,7 +103,7 @@ void BuildEndless(int enemies) {
     e->isTrigger = true;
     Spots().push_back({e, e->transform()->position()});
   }
-  PressAndHold();
+  PressAndHold(Vector2(5, 3));
   Loaded() = enemies;
 }
 

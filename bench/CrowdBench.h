@@ -1,0 +1,79 @@
+#pragma once
+// What the crowd benchmarks (arena, endless) share: a headless window with the whole game installed,
+// the swordsman pressed into gathering through the real input path, and the enemies' starting spots
+// that each round puts them back on (outside the timing).
+#include <cstdlib>
+#include <vector>
+
+#include "GameTypes.h"
+#include "combat/CharacterController.h"
+#include "enemies/Enemy.h"
+#include "engine/app/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+
+namespace crowd_bench {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+struct Spot {
+  engine::Ref<Enemy> enemy;
+  engine::Vector3 at;
+};
+
+inline std::vector<Spot>& Spots() {
+  static std::vector<Spot> s;
+  return s;
+}
+
+/// Once per process: dummy drivers, every module and game type, a 1280x720 headless window.
+inline void OpenHeadless() {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  engine::Debug::SetConsole(false);
+  engine::Application::InitialiseEngineModules(true);
+  RegisterGameTypes();
+  engine::WindowOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.headless = true;
+  if (!engine::Window::Open(o)) std::abort();
+}
+
+/// Pointer over a world point (the camera follows the swordsman, so this is redone each round).
+inline engine::Vector2 ScreenOf(engine::Vector2 world) {
+  engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(engine::Vector3(world.x, world.y, 0));
+  return {s.x, s.y};
+}
+
+/// The pointer pressed and held over `aimWorld`: he gathers from the next frame on.
+inline void PressAndHold(engine::Vector2 aimWorld) {
+  CharacterController* player = CharacterController::Instance();
+  const engine::Vector2 aim = ScreenOf(aimWorld);
+  engine::Input::BeginFrame();
+  engine::Input::FeedMouseMove(aim);
+  engine::Input::FeedMouseButton(0, true, aim);
+  engine::Engine::Frame(kFrame, false);
+  if (player->state != CharacterState::In) std::abort();
+}
+
+/// Enemies back on their spots, awake and pursuing afresh.
+inline void ResetRound() {
+  for (Spot& s : Spots()) {
+    Enemy* e = s.enemy.get();
+    if (!e) continue;
+    e->transform()->set_position(s.at);
+    e->state = EnemyState::idle;
+    e->isTrigger = true;
+    e->meshAgent->ResetPath();
+  }
+}
+
+}  // namespace crowd_bench
