@@ -41,4 +41,18 @@ bool Assets::ReadText(const std::filesystem::path& file, std::string& out, std::
   return true;
 }
 
+std::optional<nlohmann::json> ReadJsonFile(const std::string& contentPath, std::string* error) {
+  std::string text, err;
+  if (!Assets::ReadText(Assets::Resolve(contentPath), text, &err)) {
+    if (error) *error = "cannot read " + contentPath + ": " + err;
+    return std::nullopt;
+  }
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    if (error) *error = contentPath + ": syntax error: " + e.what();
+    return std::nullopt;
+  }
+}
+
 }  // namespace engine

@@ -1,17 +1,14 @@
 #include "engine/render/Material.h"
 
-#include <mutex>
-
 #include "engine/core/Assets.h"
 #include "engine/core/FileReadContext.h"
 
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
-std::map<std::string, std::shared_ptr<Material>>& Cache() {
-  static std::map<std::string, std::shared_ptr<Material>> m;
-  return m;
+Assets::Cache<Material>& Cache() {
+  static Assets::Cache<Material> c;
+  return c;
 }
 
 }  // namespace
@@ -65,30 +62,11 @@ std::shared_ptr<Material> Material::FromJson(const std::string& file, const Json
 }
 
 std::shared_ptr<Material> Material::Load(const std::string& contentPath, std::string* error) {
-  {
-    std::lock_guard lk(g_mutex);
-    auto it = Cache().find(contentPath);
-    if (it != Cache().end()) return it->second;
-  }
-  std::string text, err;
-  if (!Assets::ReadText(Assets::Resolve(contentPath), text, &err)) {
-    if (error) *error = "cannot read " + contentPath + ": " + err;
-    return nullptr;
-  }
-  std::shared_ptr<Material> m;
-  try {
-    m = FromJson(contentPath, Json::parse(text));
-  } catch (const Json::parse_error& e) {
-    if (error) *error = contentPath + ": syntax error: " + e.what();
-    return nullptr;
-  } catch (const DataError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
-  m->path_ = contentPath;
-  std::lock_guard lk(g_mutex);
-  Cache()[contentPath] = m;
-  return m;
+  return Assets::LoadJsonOnce(Cache(), contentPath, error, [&](const Json& doc) {
+    auto m = FromJson(contentPath, doc);
+    m->path_ = contentPath;
+    return m;
+  });
 }
 
 std::shared_ptr<Material> Material::Clone() const {

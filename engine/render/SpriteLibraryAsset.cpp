@@ -1,16 +1,13 @@
 #include "engine/render/SpriteLibraryAsset.h"
 
-#include <mutex>
-
 #include "engine/core/Assets.h"
 
 namespace engine {
 
 namespace {
-std::mutex g_mutex;
-std::map<std::string, std::shared_ptr<SpriteLibraryAsset>>& Cache() {
-  static std::map<std::string, std::shared_ptr<SpriteLibraryAsset>> m;
-  return m;
+Assets::Cache<SpriteLibraryAsset>& Cache() {
+  static Assets::Cache<SpriteLibraryAsset> c;
+  return c;
 }
 }  // namespace
 
@@ -33,30 +30,11 @@ std::shared_ptr<SpriteLibraryAsset> SpriteLibraryAsset::FromJson(const std::stri
 }
 
 std::shared_ptr<SpriteLibraryAsset> SpriteLibraryAsset::Load(const std::string& contentPath, std::string* error) {
-  {
-    std::lock_guard lk(g_mutex);
-    auto it = Cache().find(contentPath);
-    if (it != Cache().end()) return it->second;
-  }
-  std::string text, err;
-  if (!Assets::ReadText(Assets::Resolve(contentPath), text, &err)) {
-    if (error) *error = "cannot read " + contentPath + ": " + err;
-    return nullptr;
-  }
-  std::shared_ptr<SpriteLibraryAsset> lib;
-  try {
-    lib = FromJson(contentPath, Json::parse(text));
+  return Assets::LoadJsonOnce(Cache(), contentPath, error, [&](const Json& doc) {
+    auto lib = FromJson(contentPath, doc);
     lib->path_ = contentPath;
-  } catch (const Json::parse_error& e) {
-    if (error) *error = contentPath + ": syntax error: " + e.what();
-    return nullptr;
-  } catch (const DataError& e) {
-    if (error) *error = e.what();
-    return nullptr;
-  }
-  std::lock_guard lk(g_mutex);
-  Cache()[contentPath] = lib;
-  return lib;
+    return lib;
+  });
 }
 
 SpriteRef SpriteLibraryAsset::GetSprite(const std::string& category, const std::string& label) const {
