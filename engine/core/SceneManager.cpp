@@ -50,19 +50,10 @@ bool ReadAndParse(const std::string& file, Json& out, std::string& error) {
     return false;
   }
   try {
-    out = Json::parse(text);
+    out = ParseDataText(file, text);
     return true;
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    error = "syntax error at line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + e.what();
+  } catch (const DataError& e) {
+    error = e.reason;
     return false;
   }
 }

@@ -37,13 +37,6 @@ std::string LineColumn(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-Json ParseOrThrow(const std::string& file, const std::string& text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw DataError(file, "", "syntax error at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what());
-  }
-}
 
 class Builder;
 
@@ -536,6 +529,14 @@ std::array<std::string, 32>& LayerNames() {
 
 }  // namespace
 
+Json ParseDataText(const std::string& file, const std::string& text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    throw DataError(file, "", "syntax error at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what());
+  }
+}
+
 // ---------------------------------------------------------------- templates
 std::shared_ptr<const Template> Template::Load(const std::string& contentPath) {
   static Assets::Cache<const Template> cache;
@@ -549,7 +550,7 @@ std::shared_ptr<const Template> Template::Load(const std::string& contentPath) {
 }
 
 std::shared_ptr<const Template> Template::FromText(const std::string& file, const std::string& text) {
-  Json j = ParseOrThrow(file, text);
+  Json j = ParseDataText(file, text);
   if (!j.is_object()) throw DataError(file, "", "a template is one object entry");
   return std::make_shared<const Template>(file, std::move(j));
 }

@@ -60,6 +60,9 @@ T* Instantiate(T* componentOfOriginal, Transform* parent = nullptr, bool worldPo
   return g ? g->template GetComponent<T>() : nullptr;
 }
 
+/// JSON text of a data file; a syntax error throws DataError naming the file, line and column.
+Json ParseDataText(const std::string& file, const std::string& text);
+
 /// Builds a whole scene document ({"objects": [...]}) into `scene` and makes it active. Throws
 /// DataError on bad data; on failure the scene is left empty and the previous active scene stays.
 /// `beforeAwake` runs once the data is known good, before the first Awake (the loader drops the old
