@@ -1,5 +1,6 @@
 #include "engine/render/FollowCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -8,7 +9,21 @@
 
 namespace engine {
 
-void FollowCamera::OnEnable() { placed_ = false; }
+std::vector<Ref<FollowCamera>>& FollowCamera::Enabled() {
+  static std::vector<Ref<FollowCamera>> list;
+  return list;
+}
+
+void FollowCamera::OnEnable() {
+  placed_ = false;
+  Enabled().emplace_back(this);
+}
+
+void FollowCamera::OnDisable() {
+  auto& v = Enabled();
+  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<FollowCamera>& r) { return !r || r.get() == this; }),
+          v.end());
+}
 
 Camera* FollowCamera::drivenCamera() const { return camera ? camera.get() : Camera::main(); }
 
@@ -40,8 +55,10 @@ void FollowCamera::Step(float dt, bool snap) {
 }
 
 void FollowCamera::UpdateAll(float deltaTime) {
-  for (FollowCamera* f : FindObjectsOfType<FollowCamera>())
-    if (f->enabled()) f->Step(f->ignoreTimeScale ? Time::unscaledDeltaTime : deltaTime, false);
+  auto list = Enabled();  // a step may enable or disable cameras
+  for (auto& r : list)
+    if (FollowCamera* f = r.get(); f && f->isActiveAndEnabled())
+      f->Step(f->ignoreTimeScale ? Time::unscaledDeltaTime : deltaTime, false);
 }
 
 void FollowCamera::Reflect(TypeBuilder<FollowCamera>& t) {

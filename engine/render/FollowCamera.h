@@ -3,6 +3,8 @@
 // target's position plus `followOffset` (z -10 puts it in front of the play plane), easing in with
 // `damping` (seconds to close most of the gap per axis; 0 snaps), and gives it `orthographicSize`.
 // Shakes and impulses are added on top afterwards (CameraShake).
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
@@ -15,6 +17,7 @@ class Camera;
 class FollowCamera : public Component {
  public:
   void OnEnable() override;
+  void OnDisable() override;
 
   /// The lens size (half the visible height, world units).
   float orthographicSize() const { return lensOrthographicSize; }
@@ -41,6 +44,8 @@ class FollowCamera : public Component {
 
  private:
   void Step(float dt, bool snap);
+  /// The enabled follow cameras, kept by OnEnable/OnDisable so the per-frame step never searches the scene.
+  static std::vector<Ref<FollowCamera>>& Enabled();
   bool placed_ = false;
 };
 
