@@ -10,6 +10,7 @@
 #include "engine/nav/NavCrowd.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "engine/nav/NavMeshObstacle.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 
@@ -89,6 +90,7 @@ NavMeshBuildInput NavMeshSurface::Gather() const {
   in.cellSize = cellSize;
   Vector2 lo(INFINITY, INFINITY), hi(-INFINITY, -INFINITY);
   if (Scene* scene = gameObject()->scene()) {
+    NavMeshObstacle::WallsGathered(scene);  // what is carved now is where the moving walls stand
     for (Collider2D* c : scene->FindObjectsOfType<Collider2D>()) {
       if (c->isTrigger() || !c->isSimulated()) continue;
       if (c->IsDestroyPending() || c->gameObject()->IsDestroyPending()) continue;  // going at the frame's end

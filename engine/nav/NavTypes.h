@@ -1,5 +1,5 @@
 #pragma once
-// Registers the navigation components (NavMeshSurface, NavMeshAgent) with their designer fields,
+// Registers the navigation components (NavMeshSurface, NavMeshAgent, NavMeshObstacle) with their designer fields,
 // and the navigation step in Stage::Animate (after tweens, before animators). Idempotent.
 namespace engine {
 void RegisterNavTypes();
