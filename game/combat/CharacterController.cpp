@@ -704,18 +704,22 @@ void CharacterController::OnTriggerStay2D(engine::Collider2D* other) {
   if (state != CharacterState::Idle || !other) return;
   GameObject* wall = other->gameObject();
   if (wall->layer() != kWallLayer) return;
-  const Vector2 c = other->ClosestPoint(playerPos);
+  // Where he stands now, not the frame routine's copy: trigger messages reach this component while it
+  // is switched off (a title sequence holds him), and that copy is then stale - it would drag him
+  // across the room toward the origin's side of the wall.
+  const Vector3 pos = transform()->position();
+  const Vector2 at(pos.x, pos.y);
+  const Vector2 c = other->ClosestPoint(at);
   Vector2 away;
-  if (c.x == playerPos.x && c.y == playerPos.y) {
+  if (c.x == at.x && c.y == at.y) {
     // The centre is inside the wall: leave away from the wall's own centre.
     const Vector3 w = wall->transform()->position();
-    away = NormalizedOrZero(playerPos - Vector2(w.x, w.y));
+    away = NormalizedOrZero(at - Vector2(w.x, w.y));
   } else {
-    away = NormalizedOrZero(playerPos - c);
+    away = NormalizedOrZero(at - c);
   }
   const Vector2 target = c + away * characterRadius;
   const float blend = Mathf::Clamp01(Clocks().playerTimeDelta * followSpeed);
-  const Vector3 pos = transform()->position();
   transform()->set_position(Vector3::Lerp(pos, Vector3(target.x, target.y, 0.0f), blend));
   engine::Physics2D::SyncTransforms();
 }

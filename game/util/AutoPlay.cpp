@@ -9,6 +9,7 @@
 #include "combat/CharacterController.h"
 #include "combat/TimeManager.h"
 #include "enemies/Enemy.h"
+#include "enemies/LevelTrigger.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -95,6 +96,10 @@ AutoPlay::AutoPlay(uint64_t seed) : rng_(seed), seed_(seed) {}
 
 void AutoPlay::GatherFoes() {
   foes_.clear();
+  exits_.clear();
+  for (LevelTrigger* t : engine::FindObjectsOfType<LevelTrigger>())
+    for (engine::Collider2D* c : t->GetComponents<engine::Collider2D>())
+      if (c->isTrigger() && c->enabled()) exits_.push_back(c->bounds());
   const CharacterController* cc = player_.get();
   // Strikes of the last dash are replayed a moment after it ends; its marked enemies are as good as hit.
   std::vector<Enemy*> marked;
@@ -352,7 +357,7 @@ AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, 
       const float length = lengths[li];
       const Path cut = Cut(full, length);
       const std::vector<Contact> hits = Sweep(cut, radius, predicted[li]);
-      if (hits.empty()) continue;
+      if (hits.empty() || CrossesExit(cut)) continue;
 
       std::vector<bool> killed(foes_.size(), false);
       float value = 0.0f;
@@ -437,7 +442,7 @@ AutoPlay::Plan AutoPlay::EvadePlan(const CharacterController& cc, float maxLengt
     const Vector2 dir(std::cos(offset + k * step), std::sin(offset + k * step));
     for (float length : {minLength, (minLength + maxLength) * 0.5f, maxLength}) {
       const Path path = Trace(origin, dir, length, cc.bounceRegenRatio);
-      if (path.points.size() < 2 || path.stuck) continue;
+      if (path.points.size() < 2 || path.stuck || CrossesExit(path)) continue;
       const Vector2 end = path.points.back();
       const float score = -Danger(end, none) * 4.0f - ManaFor(cc, length) * 0.03f;
       if (!best.valid || score > best.score) {
@@ -454,15 +459,43 @@ AutoPlay::Plan AutoPlay::EvadePlan(const CharacterController& cc, float maxLengt
   return best;
 }
 
+bool AutoPlay::CrossesExit(const Path& path) const {
+  if (exits_.empty()) return false;
+  // The swordsman's body reaches a little past the path's line.
+  constexpr float kPad = 0.6f, kStep = 0.25f;
+  auto inside = [&](Vector2 p) {
+    for (const engine::Rect& r : exits_)
+      if (p.x > r.x - kPad && p.x < r.x + r.width + kPad && p.y > r.y - kPad && p.y < r.y + r.height + kPad)
+        return true;
+    return false;
+  };
+  for (size_t i = 1; i < path.points.size(); ++i) {
+    const Vector2 a = path.points[i - 1], b = path.points[i];
+    const int steps = std::max(1, static_cast<int>((b - a).magnitude() / kStep));
+    for (int s = 0; s <= steps; ++s)
+      if (inside(a + (b - a) * (static_cast<float>(s) / static_cast<float>(steps)))) return true;
+  }
+  return false;
+}
+
 void AutoPlay::BuildDistanceField() {
   Grid& g = grid_;
+  // A gate that has swung since the walls were taken makes the grid stale.
+  for (const auto& [wall, bounds] : g.walls) {
+    const engine::Collider2D* c = wall.get();
+    if (!c || c->bounds() != bounds) {
+      g.built = false;
+      break;
+    }
+  }
   if (!g.built) {
-    // The walls' extent, once: they do not move.
+    g.walls.clear();
     bool any = false;
     engine::Rect box;
     for (engine::Collider2D* c : engine::FindObjectsOfType<engine::Collider2D>()) {
       if (c->gameObject()->layer() != CharacterController::kWallLayer || c->isTrigger()) continue;
       const engine::Rect b = c->bounds();
+      g.walls.emplace_back(c, b);
       if (!any) {
         box = b;
         any = true;
@@ -538,7 +571,7 @@ AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLe
   for (int k = 0; k < kDirections; ++k) {
     const Vector2 dir(std::cos(k * step), std::sin(k * step));
     const Path path = Trace(origin, dir, maxLength, cc.bounceRegenRatio);
-    if (path.points.size() < 2 || path.stuck) continue;
+    if (path.points.size() < 2 || path.stuck || CrossesExit(path)) continue;
     const Vector2 end = path.points.back();
     const float nearest = nearestTo(end);
     // Only a dash that gains ground: near enough to be noticed, not inside anyone's reach.

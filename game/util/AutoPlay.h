@@ -9,7 +9,8 @@
 // weighed by what it kills, what its breath costs and how exposed its end point is to the enemies that
 // survive it. While gathering the bot keeps re-aiming and watches the planner's own preview; it lets go
 // once the preview crosses the enemies it aims at. When a swing is coming and no dash kills, it dashes
-// to the safest spot in reach.
+// to the safest spot in reach. It plays to clear the level: a dash that would reach an exit zone while
+// enemies remain is never chosen.
 //
 // Given the same seed (and a fixed frame delta) it plays the same run. With AUTOPLAY_TRACE=1 in the
 // environment it prints each decision (presses, releases, blows taken) to stderr.
@@ -24,6 +25,9 @@
 
 class CharacterController;
 class Enemy;
+namespace engine {
+class Collider2D;
+}
 
 namespace util {
 
@@ -111,6 +115,8 @@ class AutoPlay {
   std::vector<Contact> Sweep(const Path& path, float radius, const std::vector<engine::Vector2>& centres) const;
   /// Where each enemy will stand after `seconds` of enemy time, closing in on `player` if it pursues.
   std::vector<engine::Vector2> Predict(engine::Vector2 player, float seconds) const;
+  /// Whether the swordsman would touch an exit zone anywhere along `path`.
+  bool CrossesExit(const Path& path) const;
   /// Cuts `path` to `length`.
   static Path Cut(const Path& path, float length);
   /// Seconds of enemy time before `f` can swing at a swordsman standing at `p` (0: it can now).
@@ -153,7 +159,11 @@ class AutoPlay {
     int width = 0, height = 0;
     std::vector<bool> blocked;
     std::vector<float> distance;
+    /// The walls as they stood when `blocked` was filled: a gate that swings makes it stale.
+    std::vector<std::pair<engine::Ref<engine::Collider2D>, engine::Rect>> walls;
   } grid_;
+  /// Exit zones of the level (world bounds), gathered with the enemies.
+  std::vector<engine::Rect> exits_;
 
   std::mt19937_64 rng_;
   uint64_t seed_ = 0;

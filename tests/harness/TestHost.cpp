@@ -1,16 +1,38 @@
 #include "harness/TestHost.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/async/AsyncScheduler.h"
+#include "engine/platform/Platform.h"
 #include "engine/tween/TweenManager.h"
 
-
 namespace testing_host {
+
+namespace {
+/// Saves and preferences of a test program go to a folder of its own, never the player's: made at the
+/// first host, removed when the program ends. Fixtures that want their own folder set it after this.
+void UseScratchDataFolder() {
+  static std::string folder;
+  if (!folder.empty()) return;
+  char pattern[] = "/tmp/inkblade_test_data_XXXXXX";
+  if (!mkdtemp(pattern)) return;
+  folder = pattern;
+  engine::Platform::SetPersistentDataPath(folder + "/");
+  // Only the folder goes: the preference store's own statics may be gone by now (an open file can
+  // still be unlinked).
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  });
+}
+}  // namespace
 
 TestHost::TestHost() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  UseScratchDataFolder();
   engine::Debug::SetConsole(std::getenv("TEST_LOG_CONSOLE") != nullptr);
   if (installModules) installModules();
   // Tasks, invokes and tweens of an earlier test must not run in this one.

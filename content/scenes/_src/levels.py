@@ -7,7 +7,13 @@ autoplay bot play it) and look at it. Every level is one walled room in the plan
   - the HUD (hearts, kill-streak prompt, pause button, stick with the mana ring) and the success, failure and
     pause panels on one canvas;
   - walls (layer 8) laid out for bank shots, pillars and rocks with colliders, a navigation surface over the
-    room, and the level's enemies under /Enemies.
+    room, and the level's enemies under /Enemies;
+  - its title sequence (templates/level_title.json: chapter, name and a line of verse, played on the first
+    entry with the controls held back) and the props of its own: wake zones, gates, an exit, drifting leaves,
+    faded overhanging leaves, a tutorial hint that goes by itself.
+
+Nothing may start toward the swordsman while the title sequence holds him: every enemy that is awake from
+the start stands beyond its pursuit distance of the start point (checked when the levels are written).
 """
 import json
 import math
@@ -21,6 +27,11 @@ WITH_SETTINGS = False
 
 WALL_LAYER = 8
 THICK = 0.75
+
+# Pursuit distances of the templates (content/templates/*.json), for the start-point check.
+PURSUIT = {"sabre": 12, "spear": 12, "archer": 14, "shield": 10, "ninja": 14}
+# A title sequence lasts 5.6 s; an enemy just beyond its distance may still turn and step a little.
+PURSUIT_MARGIN = 0.5
 
 KINDS = {
     "sabre": "templates/sabre_soldier.json",
@@ -117,6 +128,27 @@ def room(w, h, chamfer=0.0):
     return out
 
 
+EXIT_GAP = 1.35  # half the height of the doorway in the east wall of a room with an exit
+EXIT_DEPTH = 3.6
+
+
+def room_with_exit(w, h):
+    """The plain box with a doorway in the middle of its east wall and a small walled recess beyond it."""
+    x, y, t = w / 2, h / 2, THICK / 2
+    side = y - EXIT_GAP
+    out = [
+        wall("North", 0, y + t, w + 2 * THICK, 0),
+        wall("South", 0, -y - t, w + 2 * THICK, 0),
+        wall("West", -x - t, 0, h, 90),
+        wall("EastNorth", x + t, EXIT_GAP + side / 2, side, 90),
+        wall("EastSouth", x + t, -EXIT_GAP - side / 2, side, 90),
+        wall("RecessNorth", x + t + EXIT_DEPTH / 2, EXIT_GAP + t, EXIT_DEPTH + THICK, 0),
+        wall("RecessSouth", x + t + EXIT_DEPTH / 2, -EXIT_GAP - t, EXIT_DEPTH + THICK, 0),
+        wall("RecessEast", x + THICK + EXIT_DEPTH + t, 0, 2 * EXIT_GAP + 2 * THICK, 90),
+    ]
+    return out
+
+
 def floor(w, h, seed_props):
     kids = [
         {"name": "Paper", "position": [0, 0, 5],
@@ -203,7 +235,7 @@ def player_objects(start):
     ]
 
 
-def canvas():
+def canvas(extra=()):
     stick = {
         "name": "Joystick",
         "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [300, 300],
@@ -237,6 +269,7 @@ def canvas():
         "children": [
             stick,
             cancel,
+        ] + list(extra) + [
             {"template": "templates/panels_succeed.json", "name": "SucceedPanel"},
             {"template": "templates/panels_died.json", "name": "DiedPanel"},
             {"template": "templates/panels_pause.json", "name": "PausePanel"},
@@ -250,31 +283,163 @@ def navmesh(w, h):
          "cellSize": 0.15}]}
 
 
+ENEMY_CLASS = {"archer": "GongEnemy", "shield": "DunEnemy", "ninja": "CiEnemy"}
+ENEMY_NAME = {"sabre": "SabreSoldier", "spear": "Spearman", "archer": "Archer", "shield": "ShieldBearer",
+              "ninja": "Ninja"}
+
+
+def enemy_names(spec):
+    """The object names enemies(spec) gives, in order."""
+    counts, names = {}, []
+    for entry in spec:
+        counts[entry[0]] = counts.get(entry[0], 0) + 1
+        names.append(ENEMY_NAME[entry[0]] + str(counts[entry[0]]))
+    return names
+
+
+def enemy_refs(spec, picked):
+    """References to the `Enemy` component of the enemies at the indexes `picked` of `spec`."""
+    names = enemy_names(spec)
+    return ["/Enemies/%s:%s" % (names[i], ENEMY_CLASS.get(spec[i][0], "Enemy")) for i in picked]
+
+
+def check_start(name, start, spec, dormant=()):
+    """Nobody awake may be within pursuit reach of the start: the title sequence holds the swordsman."""
+    for i, entry in enumerate(spec):
+        if i in dormant:
+            continue
+        kind, x, y = entry[:3]
+        reach = entry[4] if len(entry) > 4 else PURSUIT[kind]
+        d = math.hypot(x - start[0], y - start[1])
+        if d < reach + PURSUIT_MARGIN:
+            raise SystemExit("%s: %s at (%g, %g) is %.1f from the start, within its pursuit %g + %g"
+                             % (name, enemy_names(spec)[i], x, y, d, reach, PURSUIT_MARGIN))
+
+
 def enemies(spec):
     kids = []
     counts = {}
     for entry in spec:
         kind, x, y, facing = entry[:4]
         counts[kind] = counts.get(kind, 0) + 1
-        name = {"sabre": "SabreSoldier", "spear": "Spearman", "archer": "Archer", "shield": "ShieldBearer",
-                "ninja": "Ninja"}[kind] + str(counts[kind])
+        name = ENEMY_NAME[kind] + str(counts[kind])
         e = {"template": KINDS[kind], "name": name, "position": [r3(x), r3(y)], "rotation": facing}
         if len(entry) > 4:
             # A later wave: it stands until the swordsman comes this close.
-            cls = {"archer": "GongEnemy", "shield": "DunEnemy", "ninja": "CiEnemy"}.get(kind, "Enemy")
+            cls = ENEMY_CLASS.get(kind, "Enemy")
             e["override"] = {cls: {"pursuitDistance": entry[4]}}
         kids.append(e)
     return {"name": "Enemies", "children": kids}
 
 
-def level(w, h, start, walls, props, foes, music, chamfer=0.0):
+# ---------------------------------------------------------------------------------------------
+# Level props: the title sequence, wake zones, gates, the exit, leaves, overhangs
+
+TITLE_SKIP_TO = 4.4  # where the title's skip control jumps: the card starts to fade (anim/level_title.json)
+
+
+def title_sequence(chapter, name, verse):
+    """The level's title card; it plays on the first entry only (the flag is in the preference store)."""
+    return {"template": "templates/level_title.json", "name": "LevelTitle",
+            "override": {"Card/Chapter:Text": {"text": chapter}, "Card/Title:Text": {"text": name},
+                         "Card/Verse:Text": {"text": verse}}}
+
+
+def wake_zone(name, cx, cy, w, h, refs):
+    """Enemies `refs` stand dormant until the swordsman stands inside this box."""
+    return {"name": name, "position": [r3(cx), r3(cy)],
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [r3(w), r3(h)]},
+                           {"type": "EnemyTrigger", "enemies": refs}]}
+
+
+GATE_LENGTH = 3.0  # art/level/gate.svg is 256 px at 85.333 px a unit, hinge at its left end
+
+
+def gate(name, hinge, open_z, door_type, open_time, enemies=(), zone=None, plaque=False):
+    """A gate leaf hinged at `hinge`, hanging toward -y when shut, turned to `open_z` degrees to open.
+    It is a wall while it stands (layer 8: the aim line banks off it) and re-carves the navigation mesh
+    once it has swung. Type 0 opens when the swordsman enters `zone` ((cx, cy, w, h) relative to the
+    hinge); type 1 once every enemy in `enemies` is dead."""
+    door = {"type": "Door", "doorType": door_type, "openTime": open_time, "rotation": [0, 0, open_z],
+            "enemies": list(enemies)}
+    comps = [door]
+    if zone:
+        comps.append({"type": "BoxCollider2D", "isTrigger": True, "offset": [r3(zone[0]), r3(zone[1])],
+                      "size": [r3(zone[2]), r3(zone[3])]})
+    leaf = {"name": "Leaf", "layer": WALL_LAYER, "rotation": -90,
+            "components": [
+                {"type": "BoxCollider2D", "size": [GATE_LENGTH, 0.45], "offset": [GATE_LENGTH / 2, 0]},
+                {"type": "SpriteRenderer", "sprite": "art/level/gate.svg", "sortingOrder": 3},
+                {"type": "NavMeshObstacle"}]}
+    kids = [leaf]
+    if plaque:
+        # Hung at the middle of the leaf; it stays upright (and readable) while the gate swings.
+        kids.append({"name": "Plaque", "position": [0, -GATE_LENGTH / 2], "scale": 0.8,
+                     "components": [{"type": "SpriteRenderer", "sprite": "art/level/plaque.svg", "sortingOrder": 5},
+                                    {"type": "RotationFollow"}]})
+    return {"name": name, "position": [r3(hinge[0]), r3(hinge[1])], "components": comps, "children": kids}
+
+
+def exit_zone(cx, cy, w, h):
+    """The way out: reaching it while enemies remain ends the level in success."""
+    return {"name": "Exit", "position": [r3(cx), r3(cy)],
+            "components": [{"type": "BoxCollider2D", "isTrigger": True, "size": [r3(w), r3(h)]},
+                           {"type": "LevelTrigger"}],
+            "children": [{"name": "Mark", "position": [0, 0, 1], "scale": 0.9,
+                          "components": [{"type": "SpriteRenderer", "sprite": "art/level/exit_mark.svg",
+                                          "sortingLayerName": "Background", "sortingOrder": 2}]}]}
+
+
+def drifting_leaves(name, spots, wind):
+    """Bamboo leaves carried by the wind across the room; each vanishes at the first wall it meets.
+    `spots`: (x, y, turn in degrees a second, speed factor)."""
+    kids = []
+    for i, (x, y, spin, pace) in enumerate(spots):
+        kids.append({"name": "Leaf%d" % (i + 1), "position": [r3(x), r3(y)], "rotation": (i * 47) % 360,
+                     "components": [
+                         {"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 0, "mass": 0.05,
+                          "drag": 1.5, "angularVelocity": spin},
+                         {"type": "CircleCollider2D", "isTrigger": True, "radius": 0.12},
+                         {"type": "ConstantForce2D", "force": [r3(wind[0] * pace * 0.075), r3(wind[1] * pace * 0.075)]},
+                         {"type": "SpriteRenderer", "sprite": "art/level/falling_leaf.svg", "color": "#FFFFFFD8",
+                          "sortingLayerName": "FX", "sortingOrder": 2},
+                         {"type": "HideOnTrigger"}]})
+    return {"name": name, "children": kids}
+
+
+def overhang(name, x, y, rotation, scale=1.6, opacity=0.35):
+    """Leaves hanging into the room over the fight, faded when the level starts so nobody hides under them."""
+    return {"name": name, "position": [r3(x), r3(y)], "rotation": rotation, "scale": scale,
+            "components": [{"type": "SpriteRenderer", "sprite": "art/level/canopy.svg", "sortingLayerName": "FX",
+                            "sortingOrder": 30},
+                           {"type": "FadeOnTrigger", "hidescale": opacity}]}
+
+
+def hint(text, seconds):
+    """A line of advice at the top of the screen that goes by itself after `seconds`."""
+    return {"name": "Hint",
+            "transform": {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
+                          "sizeDelta": [1500, 80], "anchoredPosition": [0, -160]},
+            "components": [{"type": "Text", "text": text, "fontSize": 46, "color": "#3A3A3AE0",
+                            "alignment": "MiddleCenter", "font": "title", "raycastTarget": False},
+                           {"type": "DestroyDelay", "delayTime": seconds}]}
+
+
+def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, outer=None, triggers=(), dormant=(),
+          hud=()):
+    """`outer`: the room's own walls when not the plain (or cut-corner) box; `triggers`: zones, gates and
+    other props at the scene's top; `dormant`: indexes of `foes` a wake zone holds; `hud`: extra children
+    of the canvas."""
+    check_start(name, start, foes, dormant)
     objects = camera_objects() + managers(music)
     objects.append(floor(w, h, props))
-    objects.append({"name": "Walls", "children": room(w, h, chamfer) + walls})
+    objects.append({"name": "Walls", "children": (outer if outer is not None else room(w, h, chamfer)) + walls})
     objects.append(navmesh(w, h))
     objects += player_objects(start)
     objects.append(enemies(foes))
-    objects.append(canvas())
+    objects += list(triggers)
+    objects.append(canvas(list(hud)))
+    objects.append(title_sequence(*title))
     return {"objects": objects}
 
 
@@ -313,7 +478,15 @@ def level_1():
         ("sabre", 8.5, 0.0, 90, 8),
         ("sabre", 9.5, 4.5, 120, 8),
     ]
-    return level(w, h, (-8.5, -2.0, -70), walls, props + decor, foes, "sounds/music_level_1.wav")
+    title = ("第一章", "竹　林", "风过竹林声似雨，一剑未出影先寒。")
+    triggers = [
+        overhang("OverhangNorth", -6.0, h / 2 + 1.0, 0),
+        overhang("OverhangNorthEast", 7.5, h / 2 + 1.0, 0, 1.4),
+        overhang("OverhangSouth", 2.0, -h / 2 - 1.0, 180, 1.5),
+    ]
+    hud = [hint("按住蓄气，瞄线撞墙会折返；松手出剑，一线斩尽。", 12)]
+    return level("Level_1", w, h, (-10.5, -2.5, -70), walls, props + decor, foes, "sounds/music_level_1.wav", title,
+                 triggers=triggers, hud=hud)
 
 
 def level_2():
@@ -345,14 +518,19 @@ def level_2():
         deco("LanternB", "art/level/lantern.svg", 12.0, 0.0, 0, 0.8, layer="Default", order=4),
     ]
     foes = [
-        ("sabre", -3.0, 4.5, 230),
-        ("sabre", -2.0, -5.5, 280),
+        ("sabre", -3.0, 4.5, 230, 7.5),
+        ("sabre", -2.0, -5.5, 280, 7.5),
         ("spear", 5.0, 5.0, 200, 9),
         ("sabre", 6.5, -2.0, 100, 9),
         ("spear", 10.5, -3.0, 80, 8),
         ("sabre", 10.5, 4.5, 120, 8),
     ]
-    return level(w, h, (-10.0, -3.0, -60), walls, props + decor, foes, "sounds/music_level_2.wav", chamfer=3.0)
+    title = ("第二章", "庭　院", "深院无人锁落花，刀光忽起满檐霜。")
+    leaves = drifting_leaves("Leaves", [(-12.5, 5.5, 50, 1.0), (-11.0, -1.5, -70, 0.8), (-12.0, -6.0, 35, 1.2),
+                                        (-7.0, 2.5, -40, 0.9), (-12.5, -2.5, 60, 1.1), (-3.0, 6.5, -55, 1.0)],
+                             (1.0, -0.15))
+    return level("Level_2", w, h, (-10.0, -3.0, -60), walls, props + decor, foes, "sounds/music_level_2.wav", title,
+                 chamfer=3.0, triggers=[leaves])
 
 
 def level_3():
@@ -386,8 +564,8 @@ def level_3():
         deco("BambooW", "art/level/bamboo.svg", -17.4, -6.0, 270, 1.3),
     ]
     foes = [
-        ("sabre", -5.0, 3.0, 240),
-        ("spear", -4.5, -2.5, 280),
+        ("sabre", -5.0, 3.0, 240, 6.5),
+        ("spear", -4.5, -2.5, 280, 7.5),
         ("sabre", 3.0, -3.5, 100, 6.5),
         ("spear", 3.0, 3.5, 80, 6.5),
         ("sabre", 9.5, -4.5, 110, 6.5),
@@ -395,7 +573,12 @@ def level_3():
         ("archer", 13.5, 0.5, 90, 6.5),
         ("sabre", 6.5, 0.0, 90, 5.0),
     ]
-    return level(w, h, (-12.0, 1.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav")
+    title = ("第三章", "石　园", "乱石听松眠未醒，弓弦一动雁惊飞。")
+    # East of the rocks the garden sleeps: its guards stir only once the swordsman stands among them.
+    east = [i for i, e in enumerate(foes) if e[1] > 0]
+    zone = wake_zone("EastGardenZone", 8.5, 0.0, 13.0, h - 1.0, enemy_refs(foes, east))
+    return level("Level_3", w, h, (-12.0, 1.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav", title,
+                 triggers=[zone], dormant=east)
 
 
 def level_4():
@@ -431,8 +614,8 @@ def level_4():
         deco("LanternSE", "art/level/lantern.svg", 2.0, -7.6, 0, 0.7, layer="Default", order=4),
     ]
     foes = [
-        ("sabre", -6.0, 5.0, 240),
-        ("spear", -6.5, -4.5, 290),
+        ("sabre", -6.0, 5.0, 240, 7.5),
+        ("spear", -6.5, -4.5, 290, 6.5),
         ("shield", -3.0, -1.0, 270, 6.5),
         ("sabre", 4.5, 5.0, 120, 6.5),
         ("spear", 4.5, -5.0, 60, 6.5),
@@ -442,7 +625,17 @@ def level_4():
         ("spear", 14.0, 5.5, 120, 6.5),
         ("sabre", 12.5, 0.0, 90, 5.0),
     ]
-    return level(w, h, (-12.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_4.wav")
+    title = ("第四章", "城　关", "孤城闭锁千重甲，一骑破门向远关。")
+    # The gate in the middle wall opens once the guards of the outer yard are dead; the postern in the
+    # east wall opens as the swordsman comes to it, and beyond it lies the way out.
+    west = [i for i, e in enumerate(foes) if e[1] < 0]
+    gates = [
+        gate("Gate", (0.0, 1.7), 90, 1, 1.2, enemies=enemy_refs(foes, west), plaque=True),
+        gate("Postern", (w / 2 + THICK / 2, EXIT_GAP + 0.15), 90, 0, 0.8, zone=(-1.6, -EXIT_GAP - 0.15, 2.4, 3.0)),
+        exit_zone(w / 2 + 2.3, 0.0, 2.0, 2 * EXIT_GAP - 0.2),
+    ]
+    return level("Level_4", w, h, (-12.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_4.wav", title,
+                 outer=room_with_exit(w, h), triggers=gates)
 
 
 def level_5():
@@ -461,7 +654,7 @@ def level_5():
     props = [
         pillar("PillarN", 0.3, 7.0),
         pillar("PillarS", 0.3, -7.4),
-        rock("RockW", -13.0, 0.5, 60, 1.1),
+        rock("RockW", -12.2, 1.8, 60, 1.1),
         rock("RockE", 14.0, -0.5, 240, 1.1),
     ]
     decor = [
@@ -480,8 +673,8 @@ def level_5():
         deco("LanternB", "art/level/lantern.svg", 14.5, -7.0, 0, 0.8, layer="Default", order=4),
     ]
     foes = [
-        ("sabre", -7.0, 6.0, 230),
-        ("spear", -6.5, -6.0, 300),
+        ("sabre", -7.0, 6.0, 230, 8.5),
+        ("spear", -6.5, -6.0, 300, 9),
         ("ninja", -4.0, 0.5, 270, 6.5),
         ("shield", 1.5, 6.5, 110, 6.5),
         ("sabre", 5.5, 5.5, 120, 6.5),
@@ -493,7 +686,19 @@ def level_5():
         ("spear", 12.5, 6.5, 120, 6.5),
         ("ninja", 15.5, 3.5, 110, 6.5),
     ]
-    return level(w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", chamfer=3.5)
+    title = ("第五章", "夜　林", "夜林无月鸦声急，暗处刀光似鬼行。")
+    # The ninjas wait in the dark round the diamond until the swordsman walks into it.
+    ninjas = [i for i, e in enumerate(foes) if e[0] == "ninja"]
+    triggers = [
+        wake_zone("AmbushZone", 2.0, 0.0, 16.0, 12.0, enemy_refs(foes, ninjas)),
+        drifting_leaves("Leaves", [(-15.0, 6.0, 45, 0.9), (-14.0, -5.0, -60, 1.1), (-10.5, 1.5, 30, 0.8),
+                                   (-6.0, 7.5, -45, 1.0), (-6.5, -8.0, 55, 1.2)], (1.0, 0.1)),
+        overhang("OverhangNorthWest", -10.0, h / 2 + 1.0, 0, 1.7, 0.3),
+        overhang("OverhangNorthEast", 9.0, h / 2 + 1.0, 0, 1.5, 0.3),
+        overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
+    ]
+    return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
+                 chamfer=3.5, triggers=triggers, dormant=ninjas)
 
 
 def main():

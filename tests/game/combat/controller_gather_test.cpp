@@ -218,6 +218,15 @@ TEST_F(GatherTest, IdlePlayerIsPushedOutOfAWallButNotWhileGathering) {
   EXPECT_GT(PlayerXY().x, 0.5f - 1.5f - 1e-3f);
   EXPECT_NEAR(PlayerXY().y, 0.0f, 1e-5f);
 
+  // Switched off (as a title sequence holds him) and set down elsewhere against the wall: the push
+  // still starts from where he stands, not from where the frame routine last saw him.
+  player->set_enabled(false);
+  playerObj->transform()->set_position({0.2f, 3, 0});
+  host.Step(120);
+  EXPECT_LE(PlayerXY().x, 0.0f + 1e-3f);
+  EXPECT_NEAR(PlayerXY().y, 3.0f, 1e-4f);
+  player->set_enabled(true);
+
   PassCooldown();
   playerObj->transform()->set_position({0.2f, 0, 0});
   host.Step(1);

@@ -22,6 +22,7 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
@@ -35,6 +36,8 @@ class StoryLevels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     common::LevelLink::Reset();
+    // A later entry: the title card, seen before, does not hold the interface back.
+    engine::PlayerPrefs::SetInt("Level_" + std::to_string(GetParam()), 1);
     engine::SceneManager::LoadScene("Level_" + std::to_string(GetParam()));
     host.Step(2);
   }

@@ -359,6 +359,99 @@ def splash(name, seed, size, lobes, stretch, flung, specks):
     d.save(OUT + name + ".svg")
 
 
+def gate():
+    """A gate leaf seen from above: a plank door 3 units long, lacquered vermilion between black iron bands,
+    studs down its length. The hinge end is at the left (x = 0 of the art, pivot at the left edge's middle)."""
+    rng = random.Random(614)
+    W, H = 256, 40
+    d = Doc(W, H, pivot=(0.0, 0.5), title="gate leaf: planks in vermilion lacquer, iron bands, studs; hinge at left")
+    d.add(path(poly_d([(2, 3), (W - 2, 4), (W - 1, H - 3), (1, H - 2)]), fill=INK, op=0.95))
+    # three planks, each a vermilion stroke with the grain left dry
+    for k, y in enumerate((10, 20, 30)):
+        ctrl = [(6, y + rng.uniform(-0.6, 0.6)), (W / 2, y + rng.uniform(-0.8, 0.8)), (W - 6, y + rng.uniform(-0.6, 0.6))]
+        d.add(brush(ctrl, 8.5, rng, fill=RED, op=0.9, head=0.05, tail=0.08, rough=0.08))
+        for _ in range(5):
+            x = rng.uniform(10, W - 60)
+            L = rng.uniform(25, 60)
+            d.add(brush([(x, y + rng.uniform(-2, 2)), (x + L, y + rng.uniform(-2, 2))], 0.9, rng, fill=INK, op=0.45,
+                        head=0.3, tail=0.4, rough=0.3))
+    # iron bands across the planks and a row of studs on each
+    for x in (18, 96, 174, 238):
+        d.add(brush([(x, 3), (x + rng.uniform(-1, 1), H / 2), (x, H - 3)], 7, rng, fill=INK, op=0.95, head=0.05,
+                    tail=0.05, rough=0.1))
+        for y in (10, 20, 30):
+            d.add(circle(x, y, 2.1, fill=G3, op=0.9))
+    # the hinge: a round iron pin at the left end
+    d.add(circle(6, H / 2, 6, fill=INK), circle(5, H / 2 - 1.5, 2, fill=G2))
+    d.save(OUT + "gate.svg")
+
+
+def plaque():
+    """A small vermilion plaque seen from above, the character 关 brushed on it in ink; hung on the gate."""
+    rng = random.Random(615)
+    S = 72
+    d = Doc(S, S, title="gate plaque: vermilion board with 关 in ink")
+    g = [blob(3, 3, 30, 30, rng, wob=0.04, fill=INK, op=0.25),
+         path(poly_d([(-27, -29), (28, -28), (29, 28), (-28, 29)]), fill=RED, op=0.95),
+         path(poly_d([(-24, -25), (24, -24), (25, 24), (-24, 25)]), stroke=INK, sw=2.5, join="round")]
+    # 关: two dots, two bars, then the sweeping pair below
+    g.append(brush([(-11, -21), (-8, -17), (-6, -14)], 4.5, rng, head=0.2, tail=0.5))
+    g.append(brush([(11, -21), (8, -17), (6, -14)], 4.5, rng, head=0.2, tail=0.5))
+    g.append(brush([(-15, -8), (0, -8.5), (15, -8)], 4, rng, head=0.15, tail=0.3))
+    g.append(brush([(-19, 3), (0, 2.5), (19, 3)], 4.2, rng, head=0.15, tail=0.3))
+    g.append(brush([(0, -8), (-1, 6), (-7, 15), (-17, 22)], 4.4, rng, head=0.1, tail=0.7))
+    g.append(brush([(1, 6), (7, 14), (18, 21)], 5, rng, head=0.3, tail=0.4))
+    d.group(g, S / 2, S / 2)
+    d.save(OUT + "plaque.svg")
+
+
+def falling_leaf():
+    """One bamboo leaf adrift, seen from above, pointing up (+y)."""
+    rng = random.Random(616)
+    W, H = 24, 48
+    d = Doc(W, H, title="falling bamboo leaf, tip up")
+    d.add(leaf(rng, W / 2 + 1, H - 5, -math.pi / 2 + 0.05, 40, 7.5, fill=G1, op=0.85))
+    d.add(brush([(W / 2 + 1, H - 3), (W / 2 + 1, H - 8)], 1.2, rng, fill=INK, op=0.8))
+    d.save(OUT + "falling_leaf.svg")
+
+
+def canopy():
+    """Bamboo leaves overhanging the room from above its wall, drawn dark: they sit over the fight and are
+    faded there, so they frame the edge without hiding anyone."""
+    rng = random.Random(617)
+    W, H = 384, 192
+    d = Doc(W, H, pivot=(0.5, 1.0), title="overhanging bamboo sprays, hanging down from the top edge")
+    g = []
+    for _ in range(7):
+        x = rng.uniform(20, W - 20)
+        g.append(brush([(x, -4), (x + rng.uniform(-20, 20), 40), (x + rng.uniform(-40, 40), rng.uniform(70, 120))],
+                       rng.uniform(2, 3.5), rng, fill=INK, op=0.8, tail=0.4))
+    for _ in range(16):
+        x, y = rng.uniform(20, W - 20), rng.uniform(30, 150)
+        a0 = math.pi / 2 + rng.uniform(-1.0, 1.0)
+        count = rng.choice([3, 4, 5])
+        for k in range(count):
+            g.append(leaf(rng, x, y, a0 + (k - (count - 1) / 2) * 0.4, rng.uniform(34, 52), rng.uniform(7, 10),
+                          fill=rng.choice([INK, G1]), op=rng.uniform(0.75, 0.95)))
+    d.add(*g)
+    d.save(OUT + "canopy.svg")
+
+
+def exit_mark():
+    """The way out, brushed on the floor: a vermilion ring left open toward the room, an arrow of ink."""
+    rng = random.Random(618)
+    S = 160
+    d = Doc(S, S, title="exit mark on the floor: open vermilion ring and an ink arrow pointing out (+x)")
+    g = [blob(0, 0, 66, 66, rng, wob=0.1, fill=RED, op=0.12)]
+    g.append(brush(arc_pts(0, 0, 60, 0.8, math.tau - 0.8, 16, wob=0.02, rng=rng), 7, rng, fill=RED, op=0.9,
+                   head=0.1, tail=0.35))
+    g.append(brush([(-34, 0), (0, -1), (34, 0)], 8, rng, fill=INK, op=0.9, head=0.1, tail=0.2))
+    g.append(brush([(12, -20), (24, -10), (36, 0)], 7, rng, fill=INK, op=0.9, head=0.1, tail=0.5))
+    g.append(brush([(12, 20), (24, 10), (36, 0)], 7, rng, fill=INK, op=0.9, head=0.1, tail=0.5))
+    d.group(g, S / 2, S / 2)
+    d.save(OUT + "exit_mark.svg")
+
+
 if __name__ == "__main__":
     paper()
     wall()
@@ -370,3 +463,8 @@ if __name__ == "__main__":
     splash("splash_a", 611, 192, 5, 1.0, 9, 40)
     splash("splash_b", 612, 192, 4, 1.45, 7, 30)
     splash("splash_c", 613, 160, 7, 0.85, 13, 60)
+    gate()
+    plaque()
+    falling_leaf()
+    canopy()
+    exit_mark()
