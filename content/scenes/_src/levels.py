@@ -396,6 +396,7 @@ def drifting_leaves(name, spots, wind):
     kids = []
     for i, (x, y, spin, pace) in enumerate(spots):
         kids.append({"name": "Leaf%d" % (i + 1), "position": [r3(x), r3(y)], "rotation": (i * 47) % 360,
+                     "scale": 1.4,
                      "components": [
                          {"type": "Rigidbody2D", "bodyType": "Dynamic", "gravityScale": 0, "mass": 0.05,
                           "drag": 1.5, "angularVelocity": spin},
@@ -419,10 +420,16 @@ def hint(text, seconds):
     """A line of advice at the top of the screen that goes by itself after `seconds`."""
     return {"name": "Hint",
             "transform": {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-                          "sizeDelta": [1500, 80], "anchoredPosition": [0, -160]},
-            "components": [{"type": "Text", "text": text, "fontSize": 46, "color": "#3A3A3AE0",
-                            "alignment": "MiddleCenter", "font": "title", "raycastTarget": False},
-                           {"type": "DestroyDelay", "delayTime": seconds}]}
+                          "sizeDelta": [1280, 96], "anchoredPosition": [0, -150]},
+            "components": [{"type": "Image", "sprite": "art/hud/brush_strip_white.svg", "color": "#F2EBDDE6",
+                            "raycastTarget": False},
+                           {"type": "DestroyDelay", "delayTime": seconds}],
+            "children": [{"name": "Text",
+                          "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                        "sizeDelta": [0, 0]},
+                          "components": [{"type": "Text", "text": text, "fontSize": 46, "color": "#1B1B1B",
+                                          "alignment": "MiddleCenter", "font": "title", "raycastTarget": False,
+                                          "horizontalOverflow": "Overflow"}]}]}
 
 
 def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, outer=None, triggers=(), dormant=(),
