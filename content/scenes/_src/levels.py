@@ -149,12 +149,18 @@ def room_with_exit(w, h):
     return out
 
 
-def floor(w, h, seed_props):
+def floor(w, h, seed_props, dusk=None):
+    """The paper ground; `dusk`, a colour, washes it over (a night level)."""
     kids = [
         {"name": "Paper", "position": [0, 0, 5],
          "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": 2,
                          "size": [r3(w + 24), r3(h + 20)], "sortingLayerName": "Background", "sortingOrder": 0}]},
     ]
+    if dusk:
+        kids.append({"name": "Dusk", "position": [0, 0, 4],
+                     "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": 2,
+                                     "size": [r3(w + 24), r3(h + 20)], "color": dusk,
+                                     "sortingLayerName": "Background", "sortingOrder": 0}]})
     kids += seed_props
     return {"name": "Floor", "children": kids}
 
@@ -433,13 +439,13 @@ def hint(text, seconds):
 
 
 def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, outer=None, triggers=(), dormant=(),
-          hud=()):
+          hud=(), dusk=None):
     """`outer`: the room's own walls when not the plain (or cut-corner) box; `triggers`: zones, gates and
     other props at the scene's top; `dormant`: indexes of `foes` a wake zone holds; `hud`: extra children
     of the canvas."""
     check_start(name, start, foes, dormant)
     objects = camera_objects() + managers(music)
-    objects.append(floor(w, h, props))
+    objects.append(floor(w, h, props, dusk))
     objects.append({"name": "Walls", "children": (outer if outer is not None else room(w, h, chamfer)) + walls})
     objects.append(navmesh(w, h))
     objects += player_objects(start)
@@ -705,7 +711,7 @@ def level_5():
         overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
-                 chamfer=3.5, triggers=triggers, dormant=ninjas)
+                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55")
 
 
 def main():
