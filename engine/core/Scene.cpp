@@ -144,7 +144,7 @@ void Scene::AwakeNow(Component* c) {
 void Scene::EnableNow(Component* c) {
   if (c->enabledCalled_) return;
   c->enabledCalled_ = true;
-  behaviours_.push_back(c);
+  enabledSinceSort_.push_back(c);
   behavioursDirty_ = true;
   if (!c->started_) pendingStart_.emplace_back(c);
   Guard(c, "OnEnable", [c] { c->OnEnable(); });
@@ -155,14 +155,24 @@ void Scene::DisableNow(Component* c) {
   c->enabledCalled_ = false;
   auto it = std::find(behaviours_.begin(), behaviours_.end(), c);
   if (it != behaviours_.end()) *it = nullptr;
+  auto fresh = std::find(enabledSinceSort_.begin(), enabledSinceSort_.end(), c);
+  if (fresh != enabledSinceSort_.end()) *fresh = nullptr;
   behavioursDirty_ = true;
   Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
 void Scene::SortBehavioursIfNeeded() {
   if (!behavioursDirty_) return;
+  // The list stays sorted between frames, and a frame enables only a few components (an attack zone,
+  // a spawned enemy): sort those and merge them in rather than sorting thousands again.
   behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-  std::stable_sort(behaviours_.begin(), behaviours_.end(), ByOrder);
+  enabledSinceSort_.erase(std::remove(enabledSinceSort_.begin(), enabledSinceSort_.end(), nullptr),
+                          enabledSinceSort_.end());
+  std::sort(enabledSinceSort_.begin(), enabledSinceSort_.end(), ByOrder);
+  const auto middle = static_cast<std::ptrdiff_t>(behaviours_.size());
+  behaviours_.insert(behaviours_.end(), enabledSinceSort_.begin(), enabledSinceSort_.end());
+  enabledSinceSort_.clear();
+  std::inplace_merge(behaviours_.begin(), behaviours_.begin() + middle, behaviours_.end(), ByOrder);
   behavioursDirty_ = false;
 }
 
@@ -364,6 +374,7 @@ void Scene::Clear() {
   objects_.clear();
   liveCount_ = 0;
   behaviours_.clear();
+  enabledSinceSort_.clear();
   pendingAwake_.clear();
   pendingStart_.clear();
   delayedDestroy_.clear();

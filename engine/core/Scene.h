@@ -91,6 +91,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;  // null slots are compacted at the end of the frame
   size_t liveCount_ = 0;
   std::vector<Component*> behaviours_;                 // enabled components, sorted by (order, creation)
+  std::vector<Component*> enabledSinceSort_;           // enabled since, merged in at the next sort
   bool behavioursDirty_ = false;
   std::vector<Ref<Component>> pendingAwake_;
   std::vector<Ref<Component>> pendingStart_;
