@@ -259,6 +259,12 @@ float NavCrowd::RemainingDistance(int idx) const {
   return d;
 }
 
+float NavCrowd::DistanceToTarget(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return 0.0f;
+  return dtVdist2D(ag->npos, ag->targetPos);
+}
+
 bool NavCrowd::HasTarget(int idx) const {
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
   return ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState);

@@ -51,6 +51,8 @@ class NavCrowd {
   /// Puts the agent on the mesh point nearest `p` at once; false when no mesh is near.
   bool Teleport(int idx, Vector2 p);
   /// Path length from the agent to its target; infinity while the path is being planned.
+  /// Straight-line distance to the target (never more than RemainingDistance); 0 without one.
+  float DistanceToTarget(int idx) const;
   float RemainingDistance(int idx) const;
   /// The agent has a target it walks to (planned or being planned).
   bool HasTarget(int idx) const;

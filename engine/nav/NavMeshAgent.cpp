@@ -254,8 +254,9 @@ void NavMeshAgent::BeforeStep() {
 
 void NavMeshAgent::AfterStep(float dt) {
   NavCrowd& crowd = *surface_->crowd_;
+  // The path is never shorter than the straight line, so the corner search runs only once that is near.
   if (hasDestination_ && !arrived_ && stoppingDistance_ > 0 && crowd.HasTarget(index_) && !crowd.PathPending(index_) &&
-      crowd.RemainingDistance(index_) <= stoppingDistance_) {
+      crowd.DistanceToTarget(index_) <= stoppingDistance_ && crowd.RemainingDistance(index_) <= stoppingDistance_) {
     crowd.ResetTarget(index_);
     arrived_ = true;
   }
