@@ -2,6 +2,8 @@
 // What the crowd benchmarks (arena, endless) share: a headless window with the whole game installed,
 // the swordsman pressed into gathering through the real input path, and the enemies' starting spots
 // that each round puts them back on (outside the timing).
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -9,12 +11,15 @@
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
 #include "engine/app/Application.h"
+#include "engine/async/AsyncScheduler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/tween/TweenManager.h"
 
 namespace crowd_bench {
 
@@ -74,6 +79,20 @@ inline void ResetRound() {
     e->isTrigger = true;
     e->meshAgent->ResetPath();
   }
+}
+
+/// The programs' main: runs the benchmarks, then drops the scene before the statics it points into
+/// (tweens, tasks, the window).
+inline int RunAll(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  engine::TweenManager::ResetForTests();
+  engine::AsyncScheduler::ResetForTests();
+  engine::SceneManager::UnloadAll();
+  engine::Window::Close();
+  return 0;
 }
 
 }  // namespace crowd_bench

@@ -114,15 +114,4 @@ BENCHMARK(BM_ArenaFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The scene goes before the statics it points into (tweens, tasks, the window).
-  TweenManager::ResetForTests();
-  AsyncScheduler::ResetForTests();
-  SceneManager::UnloadAll();
-  Window::Close();
-  return 0;
-}
+int main(int argc, char** argv) { return crowd_bench::RunAll(argc, argv); }

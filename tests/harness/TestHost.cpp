@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/async/AsyncScheduler.h"
@@ -28,6 +30,13 @@ void UseScratchDataFolder() {
   });
 }
 }  // namespace
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 TestHost::TestHost() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);

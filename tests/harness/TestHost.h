@@ -20,6 +20,9 @@ namespace testing_host {
 /// Set by game-level test programs: installs every engine module and the game's types.
 inline void (*installModules)() = nullptr;
 
+/// The whole file as bytes (empty when it cannot be read): fixtures and expected outputs.
+std::string ReadFile(const std::string& path);
+
 class TestHost {
  public:
   TestHost();

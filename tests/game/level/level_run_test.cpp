@@ -19,12 +19,7 @@ namespace {
 // Exact in binary, so engine time sums to whole seconds without rounding.
 constexpr float kStep = 1.0f / 16.0f;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_host::ReadFile;
 
 class LevelRun : public LevelFixture {
  protected:

@@ -39,12 +39,7 @@ int64_t Local(int y, int mo, int d, int h, int mi) {
   return static_cast<int64_t>(timegm(&tm)) - 8 * 3600;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_host::ReadFile;
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

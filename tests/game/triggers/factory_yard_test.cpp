@@ -19,12 +19,7 @@ using engine::Vector3;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_host::ReadFile;
 
 TEST(FactoryYard, ASoldierBroughtInAcrossTheYardPursuesTheSwordsman) {
   LevelLink::Reset();

@@ -20,12 +20,7 @@ using trigger_yard::TriggerYard;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_host::ReadFile;
 
 TEST_F(TriggerYard, APropHidesWhenAWallEntersItsZoneIfItMayCrossWalls) {
   struct Case {

@@ -26,12 +26,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_host::ReadFile;
 
 class TitleTest : public ::testing::Test {
  protected:
