@@ -35,6 +35,7 @@
 #include "level/LevelManager.h"
 #include "level/MissionItem.h"
 #include "level/PanelShow.h"
+#include "level/TitleSounds.h"
 #include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
@@ -77,6 +78,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<RotationFollow>("RotationFollow");
   TypeRegistry::Register<DestroyDelay>("DestroyDelay");
   CombatSounds::Register();
+  TitleSounds::Register();
   CombatDump::Install();
   TypeRegistry::Register<LevelGoalManager>("LevelGoalManager");
   TypeRegistry::Register<MissionItem>("MissionItem");

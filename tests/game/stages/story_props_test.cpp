@@ -19,6 +19,8 @@
 #include "enemies/FadeOnTrigger.h"
 #include "enemies/HideOnTrigger.h"
 #include "enemies/LevelTittle.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -35,6 +37,7 @@
 #include "engine/ui/Text.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
+#include "level/TitleSounds.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -173,6 +176,30 @@ TEST_F(StoryProps, TheSkipControlCutsTheCardShortAndTheHintGoesByItself) {
   EXPECT_NE(GameObject::Find("MainCanvas/Hint"), nullptr);
   Run(12.0f - engine::Time::time + 0.2f);
   EXPECT_EQ(GameObject::Find("MainCanvas/Hint"), nullptr) << "the hint goes 12 s after the level opens";
+}
+
+TEST_F(StoryProps, TheCardIsHeardTheBrushWithTheStrokeAndTheSealWithItsStamp) {
+  Enter(2, false);
+  const engine::AudioSource* voice = Need("LevelTitle/Card")->GetComponent<engine::AudioSource>();
+  ASSERT_NE(voice, nullptr);
+  EXPECT_TRUE(voice->isPlaying());
+  const engine::AudioClipRef clip = engine::AudioClip::Get(TitleSounds::kCard);
+  ASSERT_NE(clip, nullptr);
+  // Loudness of stretches of the clip (stereo samples at the mix rate).
+  auto rms = [&](float from, float to) {
+    const std::vector<float>& d = clip->data();
+    const size_t a = static_cast<size_t>(from * engine::AudioClip::kRate) * 2;
+    const size_t b = std::min(d.size(), static_cast<size_t>(to * engine::AudioClip::kRate) * 2);
+    double sum = 0;
+    for (size_t i = a; i < b; ++i) sum += d[i] * d[i];
+    return std::sqrt(sum / static_cast<double>(std::max<size_t>(b - a, 1)));
+  };
+  // The card's animation lays the stroke from 0.25 s and stamps the seal at 1.75 s.
+  EXPECT_LT(rms(0.0f, 0.2f), 0.01);
+  EXPECT_GT(rms(0.35f, 1.0f), 0.04) << "the brush while the stroke is laid";
+  EXPECT_LT(rms(1.45f, 1.7f), rms(0.35f, 1.0f) / 3) << "a breath before the seal";
+  EXPECT_GT(rms(1.75f, 1.85f), rms(0.35f, 1.0f)) << "the seal lands loudest";
+  EXPECT_GT(rms(2.6f, 3.2f), 0.005) << "the bell rings on";
 }
 
 TEST_F(StoryProps, Level3sEastGardenSleepsUntilTheSwordsmanStandsInIt) {
