@@ -9,6 +9,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FollowTransform.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -46,8 +47,11 @@ void RegisterUiTypes() {
   TypeRegistry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
   TypeRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
   TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
+  TypeRegistry::Register<FollowTransform>("FollowTransform");
 
   Engine::AddStageCallback(Stage::Events, [] { EventSystem::current().Process(); }, 100);
+  // After the cameras have moved and shaken (100, 110), before the canvases lay out.
+  Engine::AddStageCallback(Stage::PostLate, [] { FollowTransform::UpdateAll(); }, 900);
   Engine::AddStageCallback(Stage::PostLate, [] {
     for (Canvas* c : Canvas::RootCanvases()) {
       c->UpdateLayout();

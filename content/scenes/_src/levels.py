@@ -228,8 +228,9 @@ def player_objects(start):
         {"name": "Cursor",
          "components": [
              {"type": "ScreenCursorToWorld2D"},
-             {"type": "CursorControl", "cursorMaskArray": ["/MainCanvas/Joystick/ManaRing:Image"],
-              "_cursorArray": ["/Cursor/Outer", "/Cursor/Inner"]}],
+             {"type": "CursorControl",
+              "cursorMaskArray": ["/MainCanvas/Joystick/ManaRing:Image", "/MainCanvas/CursorRing/Fill:Image"],
+              "_cursorArray": ["/Cursor/Outer", "/Cursor/Inner", "/MainCanvas/CursorRing"]}],
          "children": [
              {"name": "Outer", "scale": 0.55, "components": [
                  {"type": "SpriteRenderer", "sprite": "art/hud/cursor_outer.svg", "color": "#1B1B1BD0",
@@ -262,6 +263,20 @@ def canvas(extra=()):
              "components": [{"type": "Image", "sprite": "art/ui/joystick_handle.svg", "raycastTarget": False}]},
         ],
     }
+    # The breath the aim would spend, as a ring round the drawn cursor (it follows the cursor's object).
+    cursor_ring = {
+        "name": "CursorRing",
+        "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [124, 124]},
+        "components": [
+            {"type": "Image", "sprite": "art/ui/ring.svg", "color": "#1B1B1B2E", "raycastTarget": False},
+            {"type": "FollowTransform", "target": "/Cursor"}],
+        "children": [
+            {"name": "Fill", "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                           "sizeDelta": [0, 0]},
+             "components": [{"type": "Image", "sprite": "art/ui/ring.svg", "color": "#C23B2ED8",
+                             "imageType": "Filled", "fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 1,
+                             "raycastTarget": False}]}],
+    }
     cancel = {
         "name": "CancelInfo", "active": False,
         "transform": {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [360, 70],
@@ -273,6 +288,7 @@ def canvas(extra=()):
         "template": "templates/hud.json",
         "name": "MainCanvas",
         "children": [
+            cursor_ring,
             stick,
             cancel,
         ] + list(extra) + [
