@@ -45,6 +45,9 @@ struct Deferred {
   std::string pointer;
   GameObject* root;  // root of the template (or null for the scene)
   std::function<void(ResolveContext&)> fn;
+  // The field whose read asked for it: a later read of that field (an override) replaces it.
+  const Component* component = nullptr;
+  std::string field;
 };
 
 class Builder final : public ReadContext {
@@ -54,7 +57,7 @@ class Builder final : public ReadContext {
   // ReadContext
   [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
   void Defer(std::function<void(ResolveContext&)> fn) override {
-    deferred_.push_back({file_, Where(), currentRoot_, std::move(fn)});
+    deferred_.push_back({file_, Where(), currentRoot_, std::move(fn), readingComponent_, readingField_});
   }
   std::string Where() const override {
     std::string s;
@@ -261,7 +264,15 @@ class Builder final : public ReadContext {
       } else {
         const FieldInfo* f = info.FindField(k);
         if (!f) Fail("unknown field \"" + k + "\" of " + info.name);
+        // An override reads a field the template already set: the references that read left pending
+        // point into storage this read replaces (a list's elements), so they go.
+        if (overriding_)
+          std::erase_if(deferred_, [&](const Deferred& d) { return d.component == c && d.field == k; });
+        readingComponent_ = c;
+        readingField_ = k;
         f->read(c, v, *this);
+        readingComponent_ = nullptr;
+        readingField_.clear();
       }
       Pop();
     }
@@ -303,7 +314,9 @@ class Builder final : public ReadContext {
         }
       if (!target) Fail("\"" + t->gameObject()->name + "\" has no " + type + " to override");
       if (!fields.is_object()) Fail("expected an object of fields");
+      overriding_ = true;
       ReadFields(fields, *info, target, {});
+      overriding_ = false;
       Pop();
     }
   }
@@ -313,6 +326,9 @@ class Builder final : public ReadContext {
   std::vector<std::string> pointer_;
   GameObject* currentRoot_ = nullptr;
   std::vector<Deferred> deferred_;
+  const Component* readingComponent_ = nullptr;  // the field being read, for Defer
+  std::string readingField_;
+  bool overriding_ = false;  // reading an entry's "override"
   std::vector<GameObject*> created_;
   std::set<std::string> templateStack_;
 };

@@ -15,12 +15,13 @@ struct Linker : Component {
   Ref<Linker> peer;
   int score = 0;
   std::vector<float> weights;
+  std::vector<Ref<GameObject>> crew;
   Color tint;
   int awakeScoreSeen = -1;
   void Awake() override { awakeScoreSeen = target ? 1 : 0; }
   static void Reflect(TypeBuilder<Linker>& t) {
     t.Field("target", &Linker::target).Field("peer", &Linker::peer).Field("score", &Linker::score)
-        .Field("weights", &Linker::weights).Field("tint", &Linker::tint);
+        .Field("weights", &Linker::weights).Field("crew", &Linker::crew).Field("tint", &Linker::tint);
   }
 };
 const bool registered = (TypeRegistry::Register<Linker>("Linker"), true);
@@ -56,6 +57,33 @@ TEST_F(SceneData, NestedTemplatesWithOverridesAndReferences) {
   EXPECT_EQ(left->score, 3);
   EXPECT_EQ(left->peer->score, 1);
   EXPECT_EQ(GameObject::Find("Boss")->GetComponent<Linker>()->target.get(), right);
+}
+
+TEST_F(SceneData, AnOverriddenListOfReferencesReplacesTheTemplatesList) {
+  // The template's two references are still pending when the override reads the field again: they must
+  // not land in the list that replaced theirs.
+  host.SceneFromText(R"({"objects": [
+    {"name": "Dock"},
+    {"template": "templates/core_crew.json", "name": "Long",
+     "override": {"Linker": {"crew": ["/Dock", "/Long/Helm", "/Long/Rower", "/Dock"]}}},
+    {"template": "templates/core_crew.json", "name": "Short", "override": {"Linker": {"crew": ["/Short/Helm"]}}},
+    {"template": "templates/core_crew.json", "name": "Plain"}]})");
+  GameObject* dock = GameObject::Find("Dock");
+  auto crewOf = [](const char* boat) { return GameObject::Find(boat)->GetComponent<Linker>()->crew; };
+  auto part = [](const char* path) { return GameObject::Find(path); };
+  const std::vector<Ref<GameObject>> longCrew = crewOf("Long");
+  ASSERT_EQ(longCrew.size(), 4u);
+  EXPECT_EQ(longCrew[0].get(), dock);
+  EXPECT_EQ(longCrew[1].get(), part("Long/Helm"));
+  EXPECT_EQ(longCrew[2].get(), part("Long/Rower"));
+  EXPECT_EQ(longCrew[3].get(), dock);
+  const std::vector<Ref<GameObject>> shortCrew = crewOf("Short");
+  ASSERT_EQ(shortCrew.size(), 1u);
+  EXPECT_EQ(shortCrew[0].get(), part("Short/Helm"));
+  const std::vector<Ref<GameObject>> plainCrew = crewOf("Plain");
+  ASSERT_EQ(plainCrew.size(), 2u);
+  EXPECT_EQ(plainCrew[0].get(), part("Plain/Rower"));
+  EXPECT_EQ(plainCrew[1].get(), part("Plain/Helm"));
 }
 
 TEST_F(SceneData, CloningALiveTreeRewiresInnerReferences) {
