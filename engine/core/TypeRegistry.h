@@ -213,6 +213,14 @@ struct TypeInfo {
   const std::function<void(Component*)>* FindMethod(const std::string& n) const;
 };
 
+/// Whether a field type holds object or component references (resolved after the build).
+template <class F>
+struct HoldsReference : std::false_type {};
+template <class U>
+struct HoldsReference<Ref<U>> : std::true_type {};
+template <class U>
+struct HoldsReference<std::vector<U>> : HoldsReference<U> {};
+
 template <class T>
 class TypeBuilder {
  public:
@@ -229,9 +237,11 @@ class TypeBuilder {
         }});
     return *this;
   }
-  /// A field read and written through functions (for properties with side effects).
+  /// A field read and written through functions (for properties with side effects). Not for references:
+  /// they are resolved after the build into the value read, which here is a temporary.
   template <class F>
   TypeBuilder& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
+    static_assert(!HoldsReference<std::decay_t<F>>::value, "a reference field must be a Field, not a Property");
     info_.fields.push_back(FieldInfo{
         name,
         [setter](Component* c, const Json& j, ReadContext& ctx) {
