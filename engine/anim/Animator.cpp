@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,8 +13,8 @@
 namespace engine {
 
 namespace {
-std::vector<Ref<Animator>>& Enabled() {
-  static std::vector<Ref<Animator>> v;
+EnabledList<Animator>& Enabled() {
+  static EnabledList<Animator> v;
   return v;
 }
 
@@ -73,17 +74,16 @@ void Animator::Awake() {
 void Animator::OnEnable() {
   if (wasDisabled_ && !keepAnimatorStateOnDisable) ResetStates();
   wasDisabled_ = false;
-  Enabled().push_back(this);
+  Enabled().Add(this);
 }
 
 void Animator::OnDisable() {
   wasDisabled_ = true;
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<Animator>& r) { return !r || r.get() == this; }), v.end());
+  Enabled().Remove(this);
 }
 
 void Animator::UpdateAll() {
-  auto list = Enabled();
+  const auto list = Enabled().Snapshot();
   for (auto& r : list) {
     Animator* a = r.get();
     if (!a || !a->isActiveAndEnabled()) continue;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimBinding.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,8 +14,8 @@
 namespace engine {
 
 namespace {
-std::vector<Ref<PlayableDirector>>& Enabled() {
-  static std::vector<Ref<PlayableDirector>> v;
+EnabledList<PlayableDirector>& Enabled() {
+  static EnabledList<PlayableDirector> v;
   return v;
 }
 const char* KindName(TimelineTrackKind k) {
@@ -47,16 +48,12 @@ void PlayableDirector::Awake() {
   if (playOnAwake && playableAsset) Play();
 }
 
-void PlayableDirector::OnEnable() { Enabled().push_back(this); }
+void PlayableDirector::OnEnable() { Enabled().Add(this); }
 
-void PlayableDirector::OnDisable() {
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<PlayableDirector>& r) { return !r || r.get() == this; }),
-          v.end());
-}
+void PlayableDirector::OnDisable() { Enabled().Remove(this); }
 
 void PlayableDirector::UpdateAll() {
-  auto list = Enabled();
+  const auto list = Enabled().Snapshot();
   for (auto& r : list) {
     PlayableDirector* d = r.get();
     if (!d || !d->isActiveAndEnabled() || d->timeUpdateMode == DirectorUpdateMode::Manual) continue;

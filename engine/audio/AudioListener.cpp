@@ -3,29 +3,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/EnabledList.h"
+
 namespace engine {
 
 namespace {
-std::vector<Ref<AudioListener>>& Enabled() {
-  static std::vector<Ref<AudioListener>> v;
+EnabledList<AudioListener>& Enabled() {
+  static EnabledList<AudioListener> v;
   return v;
 }
 }  // namespace
 
 AudioListener* AudioListener::current() {
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [](const Ref<AudioListener>& r) { return !r; }), v.end());
-  for (auto& r : v)
+  for (auto& r : Enabled().Live())
     if (r->isActiveAndEnabled()) return r.get();
   return nullptr;
 }
 
-void AudioListener::OnEnable() { Enabled().push_back(this); }
+void AudioListener::OnEnable() { Enabled().Add(this); }
 
-void AudioListener::OnDisable() {
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<AudioListener>& r) { return !r || r.get() == this; }),
-          v.end());
-}
+void AudioListener::OnDisable() { Enabled().Remove(this); }
 
 }  // namespace engine

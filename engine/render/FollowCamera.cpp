@@ -9,21 +9,17 @@
 
 namespace engine {
 
-std::vector<Ref<FollowCamera>>& FollowCamera::Enabled() {
-  static std::vector<Ref<FollowCamera>> list;
+EnabledList<FollowCamera>& FollowCamera::Enabled() {
+  static EnabledList<FollowCamera> list;
   return list;
 }
 
 void FollowCamera::OnEnable() {
   placed_ = false;
-  Enabled().emplace_back(this);
+  Enabled().Add(this);
 }
 
-void FollowCamera::OnDisable() {
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<FollowCamera>& r) { return !r || r.get() == this; }),
-          v.end());
-}
+void FollowCamera::OnDisable() { Enabled().Remove(this); }
 
 Camera* FollowCamera::drivenCamera() const { return camera ? camera.get() : Camera::main(); }
 
@@ -55,7 +51,7 @@ void FollowCamera::Step(float dt, bool snap) {
 }
 
 void FollowCamera::UpdateAll(float deltaTime) {
-  auto list = Enabled();  // a step may enable or disable cameras
+  const auto list = Enabled().Snapshot();  // a step may enable or disable cameras
   for (auto& r : list)
     if (FollowCamera* f = r.get(); f && f->isActiveAndEnabled())
       f->Step(f->ignoreTimeScale ? Time::unscaledDeltaTime : deltaTime, false);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
@@ -45,7 +46,7 @@ class FollowCamera : public Component {
  private:
   void Step(float dt, bool snap);
   /// The enabled follow cameras, kept by OnEnable/OnDisable so the per-frame step never searches the scene.
-  static std::vector<Ref<FollowCamera>>& Enabled();
+  static EnabledList<FollowCamera>& Enabled();
   bool placed_ = false;
 };
 

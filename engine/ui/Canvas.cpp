@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EnabledList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,8 +16,8 @@
 namespace engine::ui {
 
 namespace {
-std::vector<Ref<Canvas>>& Registered() {
-  static std::vector<Ref<Canvas>> v;
+EnabledList<Canvas>& Registered() {
+  static EnabledList<Canvas> v;
   return v;
 }
 Vector2 g_lastScreen{1280, 720};
@@ -56,10 +57,8 @@ Canvas* Canvas::Main() {
 }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
-  auto& reg = Registered();
-  reg.erase(std::remove_if(reg.begin(), reg.end(), [](const Ref<Canvas>& r) { return !r; }), reg.end());
   std::vector<Canvas*> out;
-  for (auto& r : reg)
+  for (auto& r : Registered().Live())
     if (r->isActiveAndEnabled() && r->isRootCanvas()) out.push_back(r.get());
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
@@ -135,18 +134,9 @@ void Canvas::UpdateGraphics(float dt, float udt) {
   if (transform()) UpdateGraphicsIn(transform(), dt, udt);
 }
 
-void Canvas::OnEnable() {
-  auto& reg = Registered();
-  for (auto& r : reg)
-    if (r.get() == this) return;
-  reg.emplace_back(this);
-}
+void Canvas::OnEnable() { Registered().Add(this); }
 
-void Canvas::OnDisable() {
-  auto& reg = Registered();
-  reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const Ref<Canvas>& r) { return !r || r.get() == this; }),
-            reg.end());
-}
+void Canvas::OnDisable() { Registered().Remove(this); }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("referenceResolution", &Canvas::referenceResolution)

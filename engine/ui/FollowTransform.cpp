@@ -8,18 +8,14 @@
 
 namespace engine::ui {
 
-std::vector<Ref<FollowTransform>>& FollowTransform::Enabled() {
-  static std::vector<Ref<FollowTransform>> list;
+EnabledList<FollowTransform>& FollowTransform::Enabled() {
+  static EnabledList<FollowTransform> list;
   return list;
 }
 
-void FollowTransform::OnEnable() { Enabled().emplace_back(this); }
+void FollowTransform::OnEnable() { Enabled().Add(this); }
 
-void FollowTransform::OnDisable() {
-  auto& v = Enabled();
-  v.erase(std::remove_if(v.begin(), v.end(), [this](const Ref<FollowTransform>& r) { return !r || r.get() == this; }),
-          v.end());
-}
+void FollowTransform::OnDisable() { Enabled().Remove(this); }
 
 void FollowTransform::Follow() {
   Transform* t = target.get();
@@ -33,7 +29,7 @@ void FollowTransform::Follow() {
 
 void FollowTransform::UpdateAll() {
   // A copy: a follower may be switched off by what it moves.
-  const std::vector<Ref<FollowTransform>> all = Enabled();
+  const auto all = Enabled().Snapshot();
   for (const Ref<FollowTransform>& f : all)
     if (FollowTransform* p = f.get()) p->Follow();
 }

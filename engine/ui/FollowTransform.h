@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnabledList.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -31,7 +32,7 @@ class FollowTransform : public Component {
   Vector3 worldOffset{};
 
  private:
-  static std::vector<Ref<FollowTransform>>& Enabled();
+  static EnabledList<FollowTransform>& Enabled();
 };
 
 }  // namespace engine::ui
