@@ -361,7 +361,8 @@ TITLE_SKIP_TO = 4.4  # where the title's skip control jumps: the card starts to 
 
 
 def title_sequence(chapter, name, verse):
-    """The level's title card; it plays on the first entry only (the flag is in the preference store)."""
+    """The level's title card, a child of the canvas; it plays on the first entry only (the flag is in the
+    preference store)."""
     return {"template": "templates/level_title.json", "name": "LevelTitle",
             "override": {"Card/Chapter:Text": {"text": chapter}, "Card/Title:Text": {"text": name},
                          "Card/Verse:Text": {"text": verse}}}
@@ -467,8 +468,9 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
     objects += player_objects(start)
     objects.append(enemies(foes))
     objects += list(triggers)
-    objects.append(canvas(list(hud)))
-    objects.append(title_sequence(*title))
+    # The title card lies on the level's canvas over the interface and under the panels, so a pause
+    # (Escape, or the window losing focus) still shows above it.
+    objects.append(canvas(list(hud) + [title_sequence(*title)]))
     return {"objects": objects}
 
 

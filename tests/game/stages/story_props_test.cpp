@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "enemies/LevelTittle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/anim/PlayableDirector.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -114,12 +116,12 @@ class StoryTitles : public StoryProps, public ::testing::WithParamInterface<Chap
 TEST_P(StoryTitles, TheFirstEntryHoldsEveryoneUntilTheCardLiftsAndALaterEntryGoesStraightIn) {
   const Chapter& c = GetParam();
   Enter(c.level, false);
-  GameObject* card = Need("LevelTitle/Card");
+  GameObject* card = Need("MainCanvas/LevelTitle/Card");
   ASSERT_NE(card, nullptr);
   EXPECT_TRUE(card->activeInHierarchy());
-  EXPECT_EQ(Need("LevelTitle/Card/Chapter")->GetComponent<engine::ui::Text>()->text(), c.chapter);
-  EXPECT_EQ(Need("LevelTitle/Card/Title")->GetComponent<engine::ui::Text>()->text(), c.name);
-  EXPECT_FALSE(Need("LevelTitle/Card/Verse")->GetComponent<engine::ui::Text>()->text().empty());
+  EXPECT_EQ(Need("MainCanvas/LevelTitle/Card/Chapter")->GetComponent<engine::ui::Text>()->text(), c.chapter);
+  EXPECT_EQ(Need("MainCanvas/LevelTitle/Card/Title")->GetComponent<engine::ui::Text>()->text(), c.name);
+  EXPECT_FALSE(Need("MainCanvas/LevelTitle/Card/Verse")->GetComponent<engine::ui::Text>()->text().empty());
   EXPECT_FALSE(cc->enabled());
   EXPECT_FALSE(HudShown());
   EXPECT_EQ(engine::PlayerPrefs::GetInt(Name(c.level)), 1);
@@ -140,7 +142,7 @@ TEST_P(StoryTitles, TheFirstEntryHoldsEveryoneUntilTheCardLiftsAndALaterEntryGoe
   engine::SceneManager::LoadScene(Name(c.level));
   host.Step(2);
   cc = CharacterController::Instance();
-  EXPECT_FALSE(Need("LevelTitle/Card")->activeInHierarchy());
+  EXPECT_FALSE(Need("MainCanvas/LevelTitle/Card")->activeInHierarchy());
   EXPECT_TRUE(cc->enabled());
   EXPECT_TRUE(HudShown());
 }
@@ -157,7 +159,7 @@ TEST_F(StoryProps, TheSkipControlCutsTheCardShortAndTheHintGoesByItself) {
   GameObject* hint = Need("MainCanvas/Hint");
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(cc->enabled());
-  Click(Need("LevelTitle/Card/Skip"));
+  Click(Need("MainCanvas/LevelTitle/Card/Skip"));
   EXPECT_FALSE(cc->enabled()) << "the sequence jumps to where the card starts to fade";
   ASSERT_TRUE(host.StepUntil([&] { return cc->enabled(); }, 40)) << "and gives the controls back soon after";
   EXPECT_LT(engine::Time::time, 2.5f);
@@ -178,9 +180,38 @@ TEST_F(StoryProps, TheSkipControlCutsTheCardShortAndTheHintGoesByItself) {
   EXPECT_EQ(GameObject::Find("MainCanvas/Hint"), nullptr) << "the hint goes 12 s after the level opens";
 }
 
+TEST_F(StoryProps, APauseDuringTheCardShowsAboveItAndHoldsItUntilResumed) {
+  Enter(4, false);
+  Run(1.0f);
+  GameObject* card = Need("MainCanvas/LevelTitle/Card");
+  LevelManager* lm = LevelManager::Instance();
+  host.Key("Escape");
+  host.Step(1);
+  ASSERT_TRUE(lm->pauseGamePanel->activeInHierarchy());
+  EXPECT_EQ(engine::Time::timeScale, 0.0f);
+  // The canvas draws its tree in order: the panel must come after the card to be seen.
+  std::vector<const GameObject*> order;
+  std::function<void(const engine::Transform*)> walk = [&](const engine::Transform* t) {
+    order.push_back(t->gameObject());
+    for (const engine::Transform* child : t->children()) walk(child);
+  };
+  walk(Need("MainCanvas")->transform());
+  const auto at = [&](const GameObject* g) { return std::find(order.begin(), order.end(), g) - order.begin(); };
+  EXPECT_GT(at(lm->pauseGamePanel.get()), at(card));
+
+  // Paused, the card holds still; resumed, it plays on and gives the controls back.
+  const double held = Need("MainCanvas/LevelTitle")->GetComponent<engine::PlayableDirector>()->time();
+  Run(2.0f);
+  EXPECT_EQ(Need("MainCanvas/LevelTitle")->GetComponent<engine::PlayableDirector>()->time(), held);
+  EXPECT_FALSE(cc->enabled());
+  host.Key("Escape");
+  EXPECT_TRUE(host.StepUntil([&] { return !lm->pauseGamePanel->activeInHierarchy(); }, 60)) << "the panel folds away";
+  EXPECT_TRUE(host.StepUntil([&] { return cc->enabled(); }, 5 * 60));
+}
+
 TEST_F(StoryProps, TheCardIsHeardTheBrushWithTheStrokeAndTheSealWithItsStamp) {
   Enter(2, false);
-  const engine::AudioSource* voice = Need("LevelTitle/Card")->GetComponent<engine::AudioSource>();
+  const engine::AudioSource* voice = Need("MainCanvas/LevelTitle/Card")->GetComponent<engine::AudioSource>();
   ASSERT_NE(voice, nullptr);
   EXPECT_TRUE(voice->isPlaying());
   const engine::AudioClipRef clip = engine::AudioClip::Get(TitleSounds::kCard);
