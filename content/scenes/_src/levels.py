@@ -584,6 +584,9 @@ def level_3():
     decor = [
         deco("WashA", "art/level/splash_a.svg", 0.0, 0.0, 45, 3.0, order=1, color="#A8A39A1E"),
         deco("WashB", "art/level/splash_c.svg", -9.0, 4.0, 0, 2.0, order=1, color="#6B6B6B18"),
+        # The sleeping garden east of the rocks is raked round its stones.
+        deco("RakeB", "art/level/raked_gravel.svg", 3.5, -1.2, 0, 1.0, order=1),
+        deco("RakeC", "art/level/raked_gravel.svg", 10.5, 1.5, 40, 1.15, order=1),
         deco("WashC", "art/level/splash_b.svg", 9.0, -4.0, 90, 2.0, order=1, color="#6B6B6B18"),
         deco("PineN", "art/level/pine.svg", -6.0, 10.0, 60, 1.4),
         deco("PineNE", "art/level/pine.svg", 12.0, 9.6, 160, 1.2),

@@ -452,6 +452,22 @@ def exit_mark():
     d.save(OUT + "exit_mark.svg")
 
 
+def raked_gravel():
+    """Raked gravel round a stone, seen from above: rings drawn by the rake, pale grey on the paper.
+    Placed under rocks in the sleeping garden; the centre is left empty for the stone."""
+    rng = random.Random(619)
+    S = 384
+    d = Doc(S, S, title="raked gravel rings round a stone: pale rake lines, empty centre")
+    g = []
+    for k in range(6):
+        r = 70 + k * 19
+        pts = arc_pts(0, 0, r, 0, math.tau, 40, wob=0.012, rng=rng)
+        g.append(brush(pts + [pts[0]], rng.uniform(2.2, 3.0), rng, fill=G3, op=rng.uniform(0.45, 0.6), head=0.02,
+                       tail=0.02, rough=0.25))
+    d.group(g, S / 2, S / 2)
+    d.save(OUT + "raked_gravel.svg")
+
+
 if __name__ == "__main__":
     paper()
     wall()
@@ -468,3 +484,4 @@ if __name__ == "__main__":
     falling_leaf()
     canopy()
     exit_mark()
+    raked_gravel()
