@@ -310,24 +310,24 @@ ENEMY_NAME = {"sabre": "SabreSoldier", "spear": "Spearman", "archer": "Archer", 
               "ninja": "Ninja"}
 
 
-def enemy_names(spec):
-    """The object names enemies(spec) gives, in order."""
+def enemy_names(foes):
+    """The object names enemies(foes) gives, in order."""
     counts, names = {}, []
-    for entry in spec:
+    for entry in foes:
         counts[entry[0]] = counts.get(entry[0], 0) + 1
         names.append(ENEMY_NAME[entry[0]] + str(counts[entry[0]]))
     return names
 
 
-def enemy_refs(spec, picked):
-    """References to the `Enemy` component of the enemies at the indexes `picked` of `spec`."""
-    names = enemy_names(spec)
-    return ["/Enemies/%s:%s" % (names[i], ENEMY_CLASS.get(spec[i][0], "Enemy")) for i in picked]
+def enemy_refs(foes, picked):
+    """References to the `Enemy` component of the enemies at the indexes `picked` of `foes`."""
+    names = enemy_names(foes)
+    return ["/Enemies/%s:%s" % (names[i], ENEMY_CLASS.get(foes[i][0], "Enemy")) for i in picked]
 
 
-def check_start(name, start, spec, dormant=()):
+def check_start(name, start, foes, dormant=()):
     """Nobody awake may be within pursuit reach of the start: the title sequence holds the swordsman."""
-    for i, entry in enumerate(spec):
+    for i, entry in enumerate(foes):
         if i in dormant:
             continue
         kind, x, y = entry[:3]
@@ -335,13 +335,13 @@ def check_start(name, start, spec, dormant=()):
         d = math.hypot(x - start[0], y - start[1])
         if d < reach + PURSUIT_MARGIN:
             raise SystemExit("%s: %s at (%g, %g) is %.1f from the start, within its pursuit %g + %g"
-                             % (name, enemy_names(spec)[i], x, y, d, reach, PURSUIT_MARGIN))
+                             % (name, enemy_names(foes)[i], x, y, d, reach, PURSUIT_MARGIN))
 
 
-def enemies(spec):
+def enemies(foes):
     kids = []
     counts = {}
-    for entry in spec:
+    for entry in foes:
         kind, x, y, facing = entry[:4]
         counts[kind] = counts.get(kind, 0) + 1
         name = ENEMY_NAME[kind] + str(counts[kind])
