@@ -19,6 +19,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/TweenManager.h"
 
 namespace crowd_bench {
@@ -79,6 +80,33 @@ inline void ResetRound() {
     e->isTrigger = true;
     e->meshAgent->ResetPath();
   }
+}
+
+/// Enemies on their spots that are pursuing now.
+inline int Pursuing() {
+  int n = 0;
+  for (Spot& s : Spots())
+    if (s.enemy && s.enemy->state == EnemyState::pursuit) ++n;
+  return n;
+}
+
+/// The timed frames (drawn and presented when `draw`); every `framesPerRound` frames, outside the
+/// timing, the crowd is counted and put back. Answers the mean number pursuing at the rounds' ends.
+inline double TimedFrames(benchmark::State& state, int framesPerRound, bool draw) {
+  int frame = 0, pursuing = 0, samples = 0;
+  for (auto _ : state) {
+    engine::Input::BeginFrame();
+    engine::Engine::Frame(kFrame, draw);
+    if (draw) engine::Renderer::Present();
+    if (++frame % framesPerRound == 0) {
+      state.PauseTiming();
+      pursuing += Pursuing();
+      ++samples;
+      ResetRound();
+      state.ResumeTiming();
+    }
+  }
+  return samples ? static_cast<double>(pursuing) / samples : Pursuing();
 }
 
 /// The programs' main: runs the benchmarks, then drops the scene before the statics it points into

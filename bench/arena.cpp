@@ -76,32 +76,13 @@ void BuildArena() {
   PressAndHold(Vector2(6, 3));
 }
 
-int Pursuing() {
-  int n = 0;
-  for (Spot& s : Spots())
-    if (s.enemy && s.enemy->state == EnemyState::pursuit) ++n;
-  return n;
-}
-
 void Measure(benchmark::State& state, bool draw) {
   BuildArena();
   CharacterController* player = CharacterController::Instance();
-  int frame = 0, pursuing = 0, samples = 0;
-  for (auto _ : state) {
-    Input::BeginFrame();
-    Engine::Frame(kFrame, draw);
-    if (draw) Renderer::Present();
-    if (++frame % kFramesPerRound == 0) {
-      state.PauseTiming();
-      pursuing += Pursuing();
-      ++samples;
-      ResetRound();
-      state.ResumeTiming();
-    }
-  }
+  const double pursuingAtRoundEnd = TimedFrames(state, kFramesPerRound, draw);
   if (player->state != CharacterState::In) state.SkipWithError("the swordsman stopped gathering");
   state.counters["enemies"] = static_cast<double>(Spots().size());
-  state.counters["pursuingAtRoundEnd"] = samples ? static_cast<double>(pursuing) / samples : Pursuing();
+  state.counters["pursuingAtRoundEnd"] = pursuingAtRoundEnd;
   state.counters["timeScale"] = Time::timeScale;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

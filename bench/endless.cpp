@@ -114,34 +114,16 @@ int Alive() {
   return n;
 }
 
-int Pursuing() {
-  int n = 0;
-  for (Spot& s : Spots())
-    if (s.enemy && s.enemy->state == EnemyState::pursuit) ++n;
-  return n;
-}
-
 void BM_EndlessFrame(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
   BuildEndless(enemies);
   CharacterController* player = CharacterController::Instance();
-  int frame = 0, pursuing = 0, samples = 0;
-  for (auto _ : state) {
-    Input::BeginFrame();
-    Engine::Frame(kFrame, false);
-    if (++frame % kFramesPerRound == 0) {
-      state.PauseTiming();
-      pursuing += Pursuing();
-      ++samples;
-      ResetRound();
-      state.ResumeTiming();
-    }
-  }
+  const double pursuingAtRoundEnd = TimedFrames(state, kFramesPerRound, false);
   if (player->state != CharacterState::In) state.SkipWithError("the swordsman stopped gathering");
   if (Alive() != enemies) state.SkipWithError("the crowd changed: enemies died");
   state.counters["enemiesAlive"] = Alive();
   state.counters["inContainer"] = static_cast<double>(GameObject::Find("Enemies")->transform()->childCount());
-  state.counters["pursuingAtRoundEnd"] = samples ? static_cast<double>(pursuing) / samples : Pursuing();
+  state.counters["pursuingAtRoundEnd"] = pursuingAtRoundEnd;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EndlessFrame)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -412,15 +412,8 @@ AutoPlay::Plan AutoPlay::Choose(const CharacterController& cc, float maxLength, 
                     danger * 4.0f - late * 14.0f - stopShort * 2.0f;
       // Holding the aim already taken is worth a little: the swordsman turns toward it meanwhile.
       if (di >= fanStart) score += 0.5f;
-      if (!best.valid || score > best.score) {
-        best.valid = true;
-        best.intent = Intent::Strike;
-        best.direction = dir;
-        best.length = length;
-        best.end = end;
+      if (Offer(best, Intent::Strike, dir, length, end, score)) {
         best.kills = kills;
-        best.score = score;
-        best.targets.clear();
         for (const Contact& h : hits) best.targets.push_back(foes_[h.foe].enemy);
       }
       // Longer paths of this aim only add targets; the first length that kills is weighed, and the
@@ -442,22 +435,27 @@ AutoPlay::Plan AutoPlay::EvadePlan(const CharacterController& cc, float maxLengt
     const Vector2 dir(std::cos(offset + k * step), std::sin(offset + k * step));
     for (float length : {minLength, (minLength + maxLength) * 0.5f, maxLength}) {
       const Path path = Trace(origin, dir, length, cc.bounceRegenRatio);
-      if (path.points.size() < 2 || path.stuck || CrossesExit(path)) continue;
+      if (!Usable(path)) continue;
       const Vector2 end = path.points.back();
-      const float score = -Danger(end, none) * 4.0f - ManaFor(cc, length) * 0.03f;
-      if (!best.valid || score > best.score) {
-        best = Plan{};
-        best.valid = true;
-        best.intent = Intent::Evade;
-        best.direction = dir;
-        best.length = length;
-        best.end = end;
-        best.score = score;
-      }
+      Offer(best, Intent::Evade, dir, length, end, -Danger(end, none) * 4.0f - ManaFor(cc, length) * 0.03f);
     }
   }
   return best;
 }
+
+bool AutoPlay::Offer(Plan& best, Intent intent, Vector2 dir, float length, Vector2 end, float score) {
+  if (best.valid && !(score > best.score)) return false;
+  best = Plan{};
+  best.valid = true;
+  best.intent = intent;
+  best.direction = dir;
+  best.length = length;
+  best.end = end;
+  best.score = score;
+  return true;
+}
+
+bool AutoPlay::Usable(const Path& path) const { return path.points.size() >= 2 && !path.stuck && !CrossesExit(path); }
 
 bool AutoPlay::CrossesExit(const Path& path) const {
   if (exits_.empty()) return false;
@@ -571,21 +569,12 @@ AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLe
   for (int k = 0; k < kDirections; ++k) {
     const Vector2 dir(std::cos(k * step), std::sin(k * step));
     const Path path = Trace(origin, dir, maxLength, cc.bounceRegenRatio);
-    if (path.points.size() < 2 || path.stuck || CrossesExit(path)) continue;
+    if (!Usable(path)) continue;
     const Vector2 end = path.points.back();
     const float nearest = nearestTo(end);
     // Only a dash that gains ground: near enough to be noticed, not inside anyone's reach.
     if (nearest > from - 1.0f) continue;
-    const float score = -std::max(nearest - 5.0f, 0.0f) - Danger(end, none) * 4.0f;
-    if (!best.valid || score > best.score) {
-      best = Plan{};
-      best.valid = true;
-      best.intent = Intent::Approach;
-      best.direction = dir;
-      best.length = maxLength;
-      best.end = end;
-      best.score = score;
-    }
+    Offer(best, Intent::Approach, dir, maxLength, end, -std::max(nearest - 5.0f, 0.0f) - Danger(end, none) * 4.0f);
   }
   return best;
 }

@@ -117,6 +117,10 @@ class AutoPlay {
   std::vector<engine::Vector2> Predict(engine::Vector2 player, float seconds) const;
   /// Whether the swordsman would touch an exit zone anywhere along `path`.
   bool CrossesExit(const Path& path) const;
+  /// A path a dash can take: it leaves the spot, does not stick in a wall and touches no exit.
+  bool Usable(const Path& path) const;
+  /// Makes `best` this plan (no targets, no kills) when it scores higher or `best` is empty; answers whether.
+  static bool Offer(Plan& best, Intent intent, engine::Vector2 dir, float length, engine::Vector2 end, float score);
   /// Cuts `path` to `length`.
   static Path Cut(const Path& path, float length);
   /// Seconds of enemy time before `f` can swing at a swordsman standing at `p` (0: it can now).

@@ -196,11 +196,9 @@ TEST_F(EndlessScene, TheGameBinaryPlaysItByNameWithAutoplay) {
       << "' --data-dir '" << (dir / "data").string() << "' --log '" << log.string() << "' > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
 
-  std::ifstream logIn(log);
-  std::stringstream logText;
-  logText << logIn.rdbuf();
-  EXPECT_FALSE(logText.str().empty());
-  EXPECT_EQ(logText.str().find("[error]"), std::string::npos) << logText.str();
+  const std::string logText = testing_host::ReadFile(log);
+  EXPECT_FALSE(logText.empty());
+  EXPECT_EQ(logText.find("[error]"), std::string::npos) << logText;
 
   std::ifstream in(dump);
   ASSERT_TRUE(in);

@@ -18,20 +18,12 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "harness/TestHost.h"
+#include "Facing.h"
 
 namespace enemy_yard {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_host::ReadFile;
 
-/// Facing (degrees about z) that points an enemy's up axis along (x, y).
-inline float FacingToward(float x, float y) {
-  return engine::Quaternion::LookRotation(engine::Vector3::forward(), engine::Vector3(x, y, 0)).eulerAngles().z;
-}
 
 class EnemyYard : public ::testing::Test {
  protected:

@@ -20,20 +20,12 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider2D.h"
 #include "harness/TestHost.h"
+#include "Facing.h"
 
 namespace kinds_yard {
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_host::ReadFile;
 
-/// Facing (degrees about z) that points an enemy's up axis along (x, y).
-inline float FacingToward(float x, float y) {
-  return engine::Quaternion::LookRotation(engine::Vector3::forward(), engine::Vector3(x, y, 0)).eulerAngles().z;
-}
 
 /// Sits on the swordsman and notes every hazard ("Damage") that starts to touch him, by the enemy
 /// its zone names: what his damage handling would take the hearts of.

@@ -22,7 +22,6 @@ using engine::Quaternion;
 using engine::Time;
 using engine::Vector3;
 using enemy_yard::EnemyYard;
-using enemy_yard::FacingToward;
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 
-using kinds_yard::FacingToward;
 using kinds_yard::KindsYard;
 
 namespace {

@@ -14,7 +14,6 @@
 #include "engine/render/SpriteRenderer.h"
 
 using engine::Vector3;
-using kinds_yard::FacingToward;
 using kinds_yard::KindsYard;
 
 namespace {

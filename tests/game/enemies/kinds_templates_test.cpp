@@ -11,7 +11,6 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 
-using kinds_yard::FacingToward;
 using kinds_yard::KindsYard;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "engine/core/TypeRegistry.h"
+#include "harness/TestHost.h"
 #include "save/PlayerData.h"
 
 namespace fs = std::filesystem;
@@ -34,11 +35,8 @@ struct GameRun {
 };
 
 Json ReadJson(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) return nullptr;
-  std::stringstream text;
-  text << in.rdbuf();
-  return Json::parse(text.str(), nullptr, false);
+  const std::string text = testing_host::ReadFile(file);
+  return text.empty() ? Json(nullptr) : Json::parse(text, nullptr, false);
 }
 
 class AutoplayClear : public ::testing::TestWithParam<int> {
