@@ -14,9 +14,17 @@ std::string& DataPath() {
   static std::string p;
   return p;
 }
-std::string WithSlash(std::string s) {
-  if (!s.empty() && s.back() != '/') s += '/';
+
+// The per-user folder comes with a trailing separator; the game reports it without one.
+std::string WithoutTrailingSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;
+}
+
+void MakeFolder(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) Debug::LogError("cannot create the data folder " + dir + ": " + ec.message());
 }
 }  // namespace
 
@@ -25,23 +33,28 @@ const std::string& Platform::persistentDataPath() {
   if (p.empty()) {
     char* pref = SDL_GetPrefPath("InkStudio", "InkBlade");
     if (pref) {
-      p = WithSlash(pref);
+      p = WithoutTrailingSlash(pref);
       SDL_free(pref);
     } else {
-      p = WithSlash((std::filesystem::temp_directory_path() / "InkBlade").string());
+      p = (std::filesystem::temp_directory_path() / "InkBlade").string();
       Debug::LogWarning("no per-user data folder; using " + p);
     }
   }
+  // The save file lies beside the folder, in its parent: creating the folder makes both.
   std::error_code ec;
-  std::filesystem::create_directories(p, ec);
+  if (!std::filesystem::is_directory(p, ec)) MakeFolder(p);
   return p;
 }
 
 void Platform::SetPersistentDataPath(const std::string& dir) {
-  DataPath() = WithSlash(std::filesystem::absolute(dir).string());
-  std::error_code ec;
-  std::filesystem::create_directories(DataPath(), ec);
-  if (ec) Debug::LogError("cannot create the data folder " + DataPath() + ": " + ec.message());
+  DataPath() = dir;
+  if (!dir.empty()) MakeFolder(dir);
+}
+
+std::string Platform::PathInDataFolder(const std::string& name) {
+  const std::string& folder = persistentDataPath();
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
 }
 
 bool Platform::OpenURL(const std::string& url) {

@@ -22,7 +22,8 @@ Store& S() {
 
 sqlite3* Db() {
   auto& s = S();
-  std::string want = Platform::persistentDataPath() + "prefs.sqlite";
+  // Inside the data folder, whatever its path ends with; the folder is made before the store opens.
+  std::string want = Platform::PathInDataFolder("prefs.sqlite");
   if (s.db && s.path == want) return s.db;
   if (s.db) sqlite3_close(s.db);
   s.db = nullptr;

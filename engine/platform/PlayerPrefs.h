@@ -1,6 +1,6 @@
 #pragma once
-// The key-value preference store: integers, floats and strings by key, kept in an SQLite file in the
-// persistent-data folder. Each write is committed at once, so nothing is lost on a crash.
+// The key-value preference store: integers, floats and strings by key, kept in an SQLite file inside the
+// persistent-data folder (prefs.sqlite). Each write is committed at once, so nothing is lost on a crash.
 #include <string>
 
 namespace engine {

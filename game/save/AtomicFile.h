@@ -19,6 +19,9 @@ class AtomicFile {
   static bool Move(const std::string& from, const std::string& to, std::string& error);
   /// Whether anything (file, folder, link) exists at `path`.
   static bool Exists(const std::string& path);
+  /// The folder that holds `path` (its parent, "." for a bare name): the temporary file is made there
+  /// and it is the folder synced after a rename.
+  static std::string FolderOf(const std::string& path);
   /// The temporary file a write of `path` goes through.
   static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
 };

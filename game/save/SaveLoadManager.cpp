@@ -20,9 +20,12 @@ std::string Join(const std::vector<std::string>& v) {
 }
 }  // namespace
 
-std::string SaveLoadManager::FilePath() const {
-  // Plain concatenation, never a path join: the folder path carries its own separator.
-  return engine::Platform::persistentDataPath() + fileName;
+std::string SaveLoadManager::FilePath() const { return PathFor(fileName); }
+
+std::string SaveLoadManager::PathFor(const std::string& name) {
+  // Plain concatenation, never a path join: a folder reported as ".../files" gives
+  // ".../filessavedata.json" beside it, and only a folder path ending in a separator keeps the file in it.
+  return engine::Platform::persistentDataPath() + name;
 }
 
 std::string SaveLoadManager::BackupPath() const { return FilePath() + ".bak"; }
@@ -188,7 +191,7 @@ void SaveLoadManager::Settle(PlayerData& d) {
 }
 
 engine::Json SaveLoadManager::DumpState() {
-  std::string path = lastPath_.empty() ? engine::Platform::persistentDataPath() + "savedata.json" : lastPath_;
+  std::string path = lastPath_.empty() ? PathFor(kFileName) : lastPath_;
   return engine::Json{{"file", path},
                       {"backup", path + ".bak"},
                       {"loadedFrom", lastLoadSource_},

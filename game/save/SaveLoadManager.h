@@ -1,8 +1,10 @@
 #pragma once
 // Holds the saved record for the whole run and moves it to and from the save file.
 //
-// The file is the data folder's path immediately followed by `fileName` (the folder path already
-// ends with a separator, so the file lies in it). Beside it:
+// The file is the data folder's path as the platform reports it immediately followed by `fileName`,
+// with no separator put between: the data folder ".../files" gives ".../filessavedata.json", beside the
+// folder in its parent (a path given with a trailing separator keeps the file inside). Beside the file,
+// sharing its name as their prefix:
 //   <file>.tmp               a write in progress; renamed over the file once it is on the disk
 //   <file>.bak               the previous good file, replaced at every successful save
 //   <file>.broken-<stamp>    a file that could not be read, moved aside with the local time
@@ -30,6 +32,8 @@ class SaveLoadManager : public common::Singleton<SaveLoadManager> {
   std::string FilePath() const;
   /// The previous good file's full path.
   std::string BackupPath() const;
+  /// The data folder's path immediately followed by `name`, as plain text.
+  static std::string PathFor(const std::string& name);
 
   /// Where the last Load() took the record from: "file", "backup", "new" or "memory" (the last
   /// write failed and still fails, so the newer record in memory was kept); "" before any load.
@@ -47,7 +51,9 @@ class SaveLoadManager : public common::Singleton<SaveLoadManager> {
 
   /// The record in memory, shared by every scene for the whole run.
   static inline PlayerData currentData;
-  std::string fileName = "savedata.json";
+  /// The save file's name as a new manager has it.
+  static constexpr const char* kFileName = "savedata.json";
+  std::string fileName = kFileName;
 
  private:
   enum class ReadResult { Ok, Missing, Bad };

@@ -82,7 +82,7 @@ class GoalScene : public ::testing::Test {
                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    engine::Platform::SetPersistentDataPath(folder.string());
+    engine::Platform::SetPersistentDataPath(folder.string() + "/");  // the save inside the folder
     host.EmptyScene("Level_Endless");
     common::LevelLink::Reset();
     common::SaveLink::Reset();

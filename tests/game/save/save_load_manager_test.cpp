@@ -17,6 +17,7 @@
 #include "common/SaveLink.h"
 #include "engine/app/Application.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlayerPrefs.h"
 #include "harness/TestHost.h"
 #include "save/AtomicFile.h"
 #include "save/SaveClock.h"
@@ -93,14 +94,15 @@ class SaveTest : public ::testing::Test {
     fs::remove_all(root, ec);
   }
 
-  /// Points the data folder at a fresh sub-folder of this test's temporary folder.
+  /// Points the data folder at "files" in a fresh sub-folder `folder` of this test's temporary folder,
+  /// reported as the platform does, without a trailing separator: the save lies in `folder`, beside it.
   void UseFolder(const std::string& name) {
     folder = root + "/" + name;
     fs::create_directories(folder);
     chmod(folder.c_str(), 0755);
-    Platform::SetPersistentDataPath(folder);
+    Platform::SetPersistentDataPath(folder + "/files");
   }
-  std::string File() const { return folder + "/savedata.json"; }
+  std::string File() const { return folder + "/filessavedata.json"; }
   std::string Backup() const { return File() + ".bak"; }
   OJson FileJson(const std::string& path) const { return OJson::parse(ReadFile(path)); }
   /// Whether an error logged since line `from` names `file` and carries `reason`.
@@ -176,6 +178,76 @@ TEST_F(SaveTest, FirstLaunchWritesTheDefaultRecordWithEveryMemberInOrder) {
   EXPECT_EQ(host.log().Count(LogLevel::Warning), 0u);
   EXPECT_FALSE(fs::exists(File() + ".tmp"));
   EXPECT_FALSE(fs::exists(Backup()));  // nothing older to keep yet
+}
+
+// The save file is the data folder's path as reported, immediately followed by its name: beside a
+// folder reported without a trailing separator, inside one given with it. Its backup and moved-aside
+// files share that prefix, the file is written and synced in its own folder, and the preference store
+// stays inside the data folder whatever its path ends with.
+TEST_F(SaveTest, TheSaveFileIsTheDataFolderPathFollowedByItsNameAndThePreferencesStayInside) {
+  std::optional<std::string> oldXdg;
+  if (const char* x = std::getenv("XDG_DATA_HOME")) oldXdg = x;
+  setenv("XDG_DATA_HOME", (root + "/xdg").c_str(), 1);
+  struct Case {
+    const char* what;
+    std::string dataDir;   // as given to --data-dir; "" for the per-user folder
+    std::string reported;  // what the platform reports
+    std::string file;      // where the save lies
+    std::string saveFolder;
+    std::string prefs;
+  };
+  const Case cases[] = {
+      {"a folder named files", root + "/x/files", root + "/x/files", root + "/x/filessavedata.json", root + "/x",
+       root + "/x/files/prefs.sqlite"},
+      {"a trailing separator", root + "/y/files/", root + "/y/files/", root + "/y/files/savedata.json",
+       root + "/y/files", root + "/y/files/prefs.sqlite"},
+      {"the per-user folder", "", root + "/xdg/InkStudio/InkBlade", root + "/xdg/InkStudio/InkBladesavedata.json",
+       root + "/xdg/InkStudio", root + "/xdg/InkStudio/InkBlade/prefs.sqlite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Platform::SetPersistentDataPath(c.dataDir);
+    EXPECT_EQ(Platform::persistentDataPath(), c.reported);
+    EXPECT_TRUE(fs::is_directory(c.reported));
+
+    SaveLoadManager::currentData = PlayerData();
+    slm->Load();  // no file yet: a new record is written
+    EXPECT_EQ(SaveLoadManager::lastLoadSource(), "new");
+    EXPECT_EQ(slm->FilePath(), c.file);
+    EXPECT_TRUE(fs::is_regular_file(c.file));
+    EXPECT_EQ(AtomicFile::FolderOf(c.file), c.saveFolder) << "the folder written to and synced";
+    EXPECT_EQ(SaveLoadManager::DumpState()["file"], c.file);
+
+    SaveLoadManager::currentData.coins = 5;
+    slm->Save();
+    EXPECT_EQ(slm->BackupPath(), c.file + ".bak");
+    EXPECT_TRUE(fs::is_regular_file(c.file + ".bak"));
+    WriteFile(c.file, "{{{");
+    slm->Load();
+    EXPECT_TRUE(fs::is_regular_file(c.file + ".broken-20240503-160000"));
+    EXPECT_EQ(SaveLoadManager::lastLoadSource(), "backup");
+
+    PlayerPrefs::Close();
+    PlayerPrefs::SetInt("Level_1", 1);
+    EXPECT_TRUE(fs::is_regular_file(c.prefs));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level_1"), 1);
+    // Without a trailing separator nothing of the save is kept inside the data folder.
+    if (c.reported.back() != '/') {
+      for (auto& e : fs::directory_iterator(c.reported))
+        EXPECT_EQ(e.path().filename().string().find("savedata"), std::string::npos) << e.path();
+    }
+    PlayerPrefs::Close();
+  }
+
+  // The folder is made again before the store opens when it went away meanwhile.
+  Platform::SetPersistentDataPath(root + "/z/files");
+  fs::remove_all(root + "/z");
+  PlayerPrefs::SetInt("Level_2", 1);
+  EXPECT_TRUE(fs::is_regular_file(root + "/z/files/prefs.sqlite"));
+  PlayerPrefs::Close();
+
+  if (oldXdg) setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(SaveTest, EveryStoredMemberSurvivesASaveAndALoad) {
@@ -361,7 +433,7 @@ TEST_F(SaveTest, AFileThatDoesNotParseIsMovedAsideAndTheBackupOrANewRecordTakesO
 
       EXPECT_NO_THROW(slm->Load());
 
-      auto aside = FilesStartingWith(folder, "savedata.json.broken-");
+      auto aside = FilesStartingWith(folder, "filessavedata.json.broken-");
       ASSERT_EQ(aside.size(), 1u);
       EXPECT_EQ(aside[0], File() + ".broken-20240503-160000");
       EXPECT_EQ(ReadFile(aside[0]), c.content);  // kept byte for byte
@@ -385,8 +457,8 @@ TEST_F(SaveTest, ABadBackupBehindABadFileGivesANewRecordAndBothAreKept) {
   slm->Load();
   EXPECT_EQ(SaveLoadManager::lastLoadSource(), "new");
   EXPECT_EQ(WithoutTimes(FileJson(File())), OJson::parse(kFirstLaunch));
-  auto main = FilesStartingWith(folder, "savedata.json.broken-");
-  auto bak = FilesStartingWith(folder, "savedata.json.bak.broken-");
+  auto main = FilesStartingWith(folder, "filessavedata.json.broken-");
+  auto bak = FilesStartingWith(folder, "filessavedata.json.bak.broken-");
   ASSERT_EQ(main.size(), 1u);
   ASSERT_EQ(bak.size(), 1u);
   EXPECT_EQ(ReadFile(main[0]), "{{{");
