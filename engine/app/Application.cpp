@@ -280,6 +280,8 @@ int Application::Run(const RunOptions& opt) {
   if (A().onStarted) A().onStarted();
 
   const float fixedDt = opt.dt ? *opt.dt : (opt.headless ? 1.0f / 60.0f : 0.0f);
+  // A frame-stepped run changes scene on frames it alone decides; windowed play loads in the background.
+  SceneManager::SetFrameLockedLoads(fixedDt > 0);
   size_t nextEvent = 0;
   long frame = 0;
   auto last = std::chrono::steady_clock::now();

@@ -1,6 +1,8 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -35,6 +37,8 @@ struct SMState {
   };
   std::vector<Immediate> deferred;  // LoadScene during a frame lands at its end
   std::string lastError;
+  bool frameLocked = true;
+  std::function<void()> beforeRead;
 };
 SMState& S() {
   static SMState s;
@@ -97,6 +101,11 @@ void SceneManager::Initialise() {
     s.buildOrder.push_back(j[i].get<std::string>());
   }
   s.initialised = true;
+  if (const char* ms = std::getenv("GAME_TEST_LOAD_DELAY_MS")) {
+    const int delay = std::atoi(ms);
+    if (delay > 0)
+      s.beforeRead = [delay] { std::this_thread::sleep_for(std::chrono::milliseconds(delay)); };
+  }
 }
 
 const std::vector<std::string>& SceneManager::BuildOrder() { return S().buildOrder; }
@@ -150,10 +159,12 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
   op->pending_ = std::make_shared<AsyncOperation::Pending>();
   auto p = op->pending_;
   p->file = SceneFile(name);
+  op->frameLocked_ = S().frameLocked;
   AsyncOperation* raw = op.get();
-  p->worker = std::thread([p, raw] {
+  p->worker = std::thread([p, raw, before = S().beforeRead] {
     std::string text, err;
     p->progress = 0.1f;
+    if (before) before();
     if (!ReadAndParse(p->file, p->doc, err)) p->error = err;
     p->progress = 0.9f;
     raw->parsed_ = true;
@@ -179,6 +190,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 float AsyncOperation::progress() const {
   if (done_) return 1.0f;
   if (!pending_) return 0.0f;
+  if (frameLocked_) return settled_ ? 0.9f : 0.0f;
   return std::min(0.9f, pending_->progress.load());
 }
 
@@ -197,9 +209,13 @@ void SceneManager::ProcessPendingLoads() {
       Debug::LogError(std::string("scene refused: ") + e.what());
     }
   }
+  // A frame-locked load counts as read once a frame has ended since its request; when it is released
+  // the frame waits here for its worker, so the scene changes on a frame the run alone decides.
+  for (auto& op : s.pending)
+    if (op->frameLocked_) op->settled_ = true;
   for (size_t i = 0; i < s.pending.size(); ++i) {
     auto op = s.pending[i];
-    if (!op->parsed_ || !op->allowSceneActivation) continue;
+    if (!op->allowSceneActivation || !(op->frameLocked_ || op->parsed_)) continue;
     s.pending.erase(s.pending.begin() + static_cast<long>(i));
     auto p = op->pending_;
     if (p->worker.joinable()) p->worker.join();
@@ -223,6 +239,9 @@ void SceneManager::ProcessPendingLoads() {
     break;  // one activation per frame
   }
 }
+
+void SceneManager::SetFrameLockedLoads(bool on) { S().frameLocked = on; }
+void SceneManager::SetBeforeReadForTests(std::function<void()> fn) { S().beforeRead = std::move(fn); }
 
 const std::string& SceneManager::lastError() { return S().lastError; }
 void SceneManager::ClearLastError() { S().lastError.clear(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Scenes by name or build index, replacing the whole scene; the held background load.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@ namespace engine {
 
 /// A background scene load. The file is read and parsed on a worker thread; progress rises to 0.9
 /// and holds there until allowSceneActivation is true; activation happens on the main thread at the
-/// end of a frame, after which isDone is true and progress 1.
+/// end of a frame, after which isDone is true and progress 1. With frame-locked loads (see
+/// SceneManager::SetFrameLockedLoads) progress reads 0.9 from the first frame end after the request,
+/// whatever the worker has done by then.
 class AsyncOperation {
  public:
   float progress() const;
@@ -28,6 +31,8 @@ class AsyncOperation {
   std::string sceneName_;
   int buildIndex_ = -1;
   std::atomic<bool> parsed_{false};
+  bool frameLocked_ = false;
+  bool settled_ = false;  // frame-locked: a frame has ended since the request
   bool done_ = false;
   bool failed_ = false;
   std::string error_;
@@ -59,6 +64,16 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   /// Called by the engine at the end of each frame: activates finished, allowed loads.
   static void ProcessPendingLoads();
+  /// For runs stepped with a fixed frame delta (headless runs, tests; the default): a released load
+  /// activates at the end of the frame that releases it, waiting there for its worker if that is still
+  /// reading, so a run changes scene on the same frame however busy the machine is. Off (windowed
+  /// play), a load activates at the first frame end after it is both read and released, and frames go
+  /// on while the worker reads. Applies to loads started afterwards.
+  static void SetFrameLockedLoads(bool on);
+  /// Tests of load timing: runs on the worker before each background read (a delay, a latch).
+  /// GAME_TEST_LOAD_DELAY_MS in the environment installs a delay of that many milliseconds at
+  /// Initialise. Empty: none.
+  static void SetBeforeReadForTests(std::function<void()> fn);
   /// The last refusal of scene data ("" when none); headless runs exit 2 on it.
   static const std::string& lastError();
   static void ClearLastError();
