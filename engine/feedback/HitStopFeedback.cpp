@@ -8,8 +8,9 @@
 namespace engine {
 
 namespace {
-// One freeze at a time: a second hit stop while frozen extends it, and the scale that was in force
-// before the first comes back at the end (unless someone set another scale meanwhile).
+// One freeze at a time: a second hit stop while frozen extends it. At its end the scale in force comes
+// back: the one before the freeze, or the last one set through SetTimeScale while it held (a pause
+// taken during the freeze keeps the game stopped).
 struct Freeze {
   bool on = false;
   float remaining = 0;
@@ -20,6 +21,11 @@ Freeze& F() {
   return f;
 }
 }  // namespace
+
+void HitStopFeedback::SetTimeScale(float scale) {
+  Time::timeScale = scale;
+  if (F().on) F().savedScale = scale;
+}
 
 void HitStopFeedback::Play(FeedbackPlayer&, Vector3, float) {
   auto& f = F();

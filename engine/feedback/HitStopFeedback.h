@@ -5,9 +5,14 @@
 
 namespace engine {
 
-/// Hit stop: the time scale held at 0 for `freezeDuration` real seconds, then put back.
+/// Hit stop: the time scale held at 0 for `freezeDuration` real seconds, then put back to the scale in
+/// force when it ends.
 class HitStopFeedback : public Feedback {
  public:
+  /// Sets the engine's time scale; a freeze in progress comes back to this scale when it ends. Code
+  /// that sets the global scale goes through here so a hit stop never undoes it.
+  static void SetTimeScale(float scale);
+
   const char* kind() const override { return "HitStop"; }
   std::unique_ptr<Feedback> Clone() const override { return std::make_unique<HitStopFeedback>(*this); }
   void Play(FeedbackPlayer& owner, Vector3 position, float intensity) override;

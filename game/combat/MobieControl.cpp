@@ -19,7 +19,7 @@ void MobieControl::onPointDown() {
     isHold = true;
     holdTimer = 0.0f;
   }
-  if (cc->state == CharacterState::Idle) cc->InputDown();
+  if (cc->state == CharacterState::Idle && !TimeManager::IsPaused()) cc->InputDown();
 }
 
 void MobieControl::onPointDrag() {
@@ -37,7 +37,10 @@ void MobieControl::onPointUp() {
   if (cancelInfo && cancelInfo->activeSelf()) cancelInfo->SetActive(false);
   if (cc->state == CharacterState::In) {
     const float s = Deflection();
-    if (s <= cancelDistacne) {
+    // A release under the pause panel never dashes: the gathering is dropped.
+    if (TimeManager::IsPaused()) {
+      cc->InputCancel();
+    } else if (s <= cancelDistacne) {
       cc->InputCancel();
       engine::Debug::LogFormat("{}", s);
     } else {

@@ -9,11 +9,11 @@
 
 class MobieControl : public engine::Component {
  public:
-  /// The stick was pressed: starts the hold timer and, while the controller is Idle, the gathering.
+  /// The stick was pressed: starts the hold timer and, while Idle and not paused, the gathering.
   void onPointDown();
   /// After maxTimer of holding: shows the cancel hint while the deflection is inside the cancel zone.
   void onPointDrag();
-  /// The stick was released: cancels inside the zone, else dashes; the stick returns to its centre.
+  /// The stick was released: cancels inside the zone (or while paused), else dashes; the stick recentres.
   void onPointUp();
 
   /// Advances the hold timer on the player clock and writes the stick's deflection as the aim.

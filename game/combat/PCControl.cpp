@@ -10,6 +10,15 @@ using engine::Vector2;
 void PCControl::Update() {
   CharacterController* cc = CharacterController::Instance();
   if (!cc || !cc->enabled()) return;
+  if (TimeManager::IsPaused()) {
+    // The pointer belongs to the pause panel: no aim, no new gathering, and a gathering let go
+    // under the panel is dropped without a dash (nothing is spent, the clocks stay stopped).
+    if (!Input::GetMouseButton(0) && cc->state == CharacterState::In) {
+      cc->isHoldCursor = false;
+      cc->InputCancel();
+    }
+    return;
+  }
   if (Input::pointerCapturedByUI(0)) return;
 
   cc->direction = cc->mouse - cc->playerPos;

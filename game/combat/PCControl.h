@@ -2,7 +2,9 @@
 // Mouse play: the left button gathers, the aim is the vector from the player to the pointer, and the
 // release dashes, or cancels when it happens close to the player after a long gather. A press that
 // the UI took (the on-screen joystick, a button) is not the mouse scheme's: while the UI holds the
-// pointer this component leaves the controller alone, so both schemes can share a scene.
+// pointer this component leaves the controller alone, so both schemes can share a scene. While the
+// level is paused the pointer is the pause panel's: a gathering released then is cancelled, never
+// dashed.
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 

@@ -1,6 +1,7 @@
 #include "combat/TimeManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/feedback/HitStopFeedback.h"
 
 using engine::Time;
 
@@ -21,20 +22,28 @@ void TimeManager::Update() {
 // The setters act on the scene's instance; with none in the scene only the engine's scale can change.
 void TimeManager::SetAll(float s) {
   if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
-  Time::timeScale = s;
+  engine::HitStopFeedback::SetTimeScale(s);
 }
 void TimeManager::SetExceptSystem(float s) {
   if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
 }
 void TimeManager::SetExceptPlayer(float s) {
   if (auto* tm = Instance()) tm->enemyTimeScale = s;
-  Time::timeScale = s;
+  engine::HitStopFeedback::SetTimeScale(s);
 }
 void TimeManager::SetOnlyPlayer(float s) {
   if (auto* tm = Instance()) tm->playerTimeScale = s;
 }
 void TimeManager::SetOnlyEnemy(float s) {
   if (auto* tm = Instance()) tm->enemyTimeScale = s;
+}
+
+void TimeManager::SetPaused(bool on) {
+  if (auto* tm = Instance()) tm->paused = on;
+}
+bool TimeManager::IsPaused() {
+  auto* tm = Instance();
+  return tm && tm->paused;
 }
 
 void TimeManager::Reflect(engine::TypeBuilder<TimeManager>& t) {

@@ -11,6 +11,9 @@ class TimeManager : public common::Singleton<TimeManager> {
   float enemyTime = 0.0f;
   float enemyTimeScale = 1.0f;
   float enemyTimeDelta = 0.0f;
+  /// The level is paused: set by the level's pause, cleared by its resume. While it is set the
+  /// player's code leaves the clocks alone, so nothing but the resume can start them again.
+  bool paused = false;
 
   /// Player, enemy and engine scales.
   static void SetAll(float timeScale);
@@ -20,6 +23,10 @@ class TimeManager : public common::Singleton<TimeManager> {
   static void SetExceptPlayer(float timeScale);
   static void SetOnlyPlayer(float timeScale);
   static void SetOnlyEnemy(float timeScale);
+  /// Marks the level paused or running (the clocks are set by the caller).
+  static void SetPaused(bool paused);
+  /// Whether the scene's level is paused (false without a TimeManager).
+  static bool IsPaused();
 
   void Awake() override;
   void Update() override;

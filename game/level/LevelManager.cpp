@@ -303,6 +303,7 @@ void LevelManager::CoinAddByLevelSuccess() {
 void LevelManager::LevelSucceed() {
   if (!isPresent()) return;
   isLevelFinish = true;
+  ClosePauseForResult();
   CoinAddByLevelSuccess();
 
   TimeManager::SetAll(1);
@@ -329,6 +330,7 @@ void LevelManager::LevelSucceed() {
 void LevelManager::LevelFail() {
   if (!isPresent()) return;
   isLevelFinish = true;
+  ClosePauseForResult();
   // The engine keeps its pace so the panel animates; the player and the enemies stand still.
   TimeManager::SetAll(1);
   TimeManager::SetExceptSystem(0);
@@ -449,9 +451,11 @@ void LevelManager::PauseGamePanelShow(bool b) {
     if (auto* show = panel->GetComponent<PanelShow>()) show->PanelFadeIn();
     Need(pauseGamePanelCirlce, "pauseGamePanelCirlce")->set_localScale(Vector3::one());
     TimeManager::SetAll(0);
+    TimeManager::SetPaused(true);
     if (isEndless) StopAudio(Need(audioSourceBGM, "audioSourceBGM"), 0.0f);
   } else {
     LevelLink::GoalSetStartedTime(true);
+    TimeManager::SetPaused(false);
     TimeManager::SetAll(1);
     Transform* circle = Need(pauseGamePanelCirlce, "pauseGamePanelCirlce");
     TweenManager::Kill(circle);
@@ -466,9 +470,23 @@ void LevelManager::PauseGamePanelShow(bool b) {
   }
 }
 
-void LevelManager::PauseGame() { TimeManager::SetAll(0); }
+void LevelManager::PauseGame() {
+  TimeManager::SetAll(0);
+  TimeManager::SetPaused(true);
+}
 
-void LevelManager::StopPauseGame() { TimeManager::SetAll(1); }
+void LevelManager::StopPauseGame() {
+  TimeManager::SetPaused(false);
+  TimeManager::SetAll(1);
+}
+
+void LevelManager::ClosePauseForResult() {
+  TimeManager::SetPaused(false);
+  if (!pausedByPanel_) return;
+  pausedByPanel_ = false;
+  hidePauseTimer_.Kill();
+  if (GameObject* panel = pauseGamePanel.get()) panel->SetActive(false);
+}
 
 void LevelManager::EndlessLevel() {
   GameObject* panel = endlessLevelPanel.get();
