@@ -40,10 +40,10 @@ TEST_F(LevelPauseResult, AResultReachedWhilePausedClosesThePausePanel) {
     ASSERT_NE(l, nullptr);
     Escape();
     ASSERT_TRUE(Shown("Canvas/PausePanel"));
-    ASSERT_TRUE(TimeManager::IsPaused());
+    ASSERT_TRUE(TimeManager::Instance()->paused);
     (l->*c.end)();
     EXPECT_FALSE(Shown("Canvas/PausePanel")) << "never over the result";
-    EXPECT_FALSE(TimeManager::IsPaused());
+    EXPECT_FALSE(TimeManager::Instance()->paused);
     EXPECT_TRUE(Shown(c.panel));
     EXPECT_FLOAT_EQ(Time::timeScale, 1.0f) << "the result's panel animates";
     Run(1.0f, kStep);
