@@ -276,11 +276,14 @@ void LevelManager::KillCount() {
 void LevelManager::KillCountTimerUpdate(float delta) {
   if (isKillCountFinish) return;
   killCountTimer += delta;
-  if (killCountTimer >= killPanelFadeTime) {
-    isKillCountFinish = true;
-    LevelLink::KillEnemyCountLast(killNumber, true);
-    Debug::Log("累计计算连杀成就" + std::to_string(killNumber));
-  }
+  if (killCountTimer >= killPanelFadeTime) CloseStreak();
+}
+
+void LevelManager::CloseStreak() {
+  if (isKillCountFinish) return;
+  isKillCountFinish = true;
+  LevelLink::KillEnemyCountLast(killNumber, true);
+  Debug::Log("累计计算连杀成就" + std::to_string(killNumber));
 }
 
 void LevelManager::CheckKillOnceMax(int n) {
@@ -304,6 +307,9 @@ void LevelManager::LevelSucceed() {
   if (!isPresent()) return;
   isLevelFinish = true;
   ClosePauseForResult();
+  // The run's accounts close with it: a streak still open is paid now, so the result panel, its
+  // breakdown and the saved record all hold it.
+  CloseStreak();
   CoinAddByLevelSuccess();
 
   TimeManager::SetAll(1);
@@ -331,6 +337,7 @@ void LevelManager::LevelFail() {
   if (!isPresent()) return;
   isLevelFinish = true;
   ClosePauseForResult();
+  CloseStreak();  // paid before the panel reads the coins and the record is saved
   // The engine keeps its pace so the panel animates; the player and the enemies stand still.
   TimeManager::SetAll(1);
   TimeManager::SetExceptSystem(0);
@@ -411,7 +418,7 @@ void LevelManager::PanelFadeIn(GameObject* panel) {
   LevelLink::GoalSetStartedTime(false);
   if (!panel) throw std::runtime_error("LevelManager.PanelFadeIn: 没有面板");
   if (auto* show = panel->GetComponent<PanelShow>()) {
-    if (isEndless) show->PanelFadeIn(killTotal, killDouble, killMission);
+    if (isEndless) show->PanelFadeInEndlessRun();
     else show->PanelFadeIn(enemyStartCount - EnemyCount);
   }
   Ref<LevelManager> self(this);

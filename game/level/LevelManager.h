@@ -222,6 +222,8 @@ class LevelManager : public engine::Component {
   void SaveRecord();
   /// Opens the pause panel when the level runs and the window goes to the background.
   void PauseOnBackground();
+  /// Closes the open kill streak now (its report and coins), as its window running out would.
+  void CloseStreak();
   /// A result ends any pause: the pause panel goes at once, so it never stands over the result.
   void ClosePauseForResult();
   /// Points the combat code's level links at this component; ClearLinks drops them again.

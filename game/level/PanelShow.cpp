@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
+#include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
 #include "save/SaveLoadManager.h"
 
@@ -49,9 +50,9 @@ std::string PanelShow::LevelTimeText(float seconds) {
 
 int PanelShow::CoinsEarned() { return SaveLoadManager::currentData.coins - LevelManager::Instance()->startCoins; }
 
-std::string PanelShow::MoneyBreakdown(int killEnemyCount, int killDouble, int killMission) {
+std::string PanelShow::MoneyBreakdown(int killCoins, int killDouble, int killMission) {
   std::string s;
-  if (killEnemyCount != 0) s += "-杀敌 " + std::to_string(killEnemyCount);
+  if (killCoins != 0) s += "-杀敌 " + std::to_string(killCoins);
   if (killDouble != 0) s += "\n-连杀 " + std::to_string(killDouble);
   if (killMission != 0) s += "\n-成就 " + std::to_string(killMission);
   return s;
@@ -61,13 +62,29 @@ void PanelShow::Start() {
   if (Transform* c = panelCirlce.get()) c->set_localScale(engine::Vector3::one());
 }
 
-void PanelShow::PanelFadeIn(int killEnemyCount) { FadeIn(killEnemyCount, 0, 0, false); }
-
-void PanelShow::PanelFadeIn(int killEnemyCount, int killDouble, int killMission) {
-  FadeIn(killEnemyCount, killDouble, killMission, true);
+PanelShow::Figures PanelShow::RunFigures() {
+  Figures f;
+  if (!LevelManager::Present()) return f;
+  const LevelManager* lm = LevelManager::Instance();
+  f.kills = lm->killTotal;
+  // The coins of the kills are paid by the dash reports, one per enemy struck, which the tracker
+  // counts; an enemy struck and left standing pays as well, so this may exceed the kills.
+  const LevelGoalManager* goals = LevelGoalManager::Instance();
+  f.killCoins = goals ? goals->killAmount : lm->killTotal;
+  f.killDouble = lm->killDouble;
+  f.killMission = lm->killMission;
+  return f;
 }
 
-void PanelShow::FadeIn(int killEnemyCount, int killDouble, int killMission, bool breakdown) {
+void PanelShow::PanelFadeIn(int killEnemyCount) { FadeIn({killEnemyCount, killEnemyCount, 0, 0}, false, false); }
+
+void PanelShow::PanelFadeIn(int killEnemyCount, int killDouble, int killMission) {
+  FadeIn({killEnemyCount, killEnemyCount, killDouble, killMission}, true, false);
+}
+
+void PanelShow::PanelFadeInEndlessRun() { FadeIn(RunFigures(), true, true); }
+
+void PanelShow::FadeIn(Figures given, bool breakdown, bool fromRun) {
   if (!breakdown) engine::Debug::Log("启动界面");
   engine::Input::SetCursorVisible(true);
 
@@ -93,20 +110,22 @@ void PanelShow::FadeIn(int killEnemyCount, int killDouble, int killMission, bool
       if (part && part->activeSelf())
         if (Image* image = part->GetComponent<Image>()) engine::ui::DOFade(image, 1.0f, kFadeTime);
   })->SetTarget(this);
-  Tween::DelayedCall(kFadeTime * 2.0f, [self, killEnemyCount, killDouble, killMission, breakdown] {
-    if (self) self->Reveal(killEnemyCount, killDouble, killMission, breakdown);
+  // The coins shown are the record's at this moment; a breakdown read from the run is taken at the
+  // same moment, so whatever the run paid meanwhile (a goal met as it ended) is in both.
+  Tween::DelayedCall(kFadeTime * 2.0f, [self, given, breakdown, fromRun] {
+    if (self) self->Reveal(fromRun ? RunFigures() : given, breakdown);
   })->SetTarget(this);
 }
 
-void PanelShow::Reveal(int killEnemyCount, int killDouble, int killMission, bool breakdown) {
+void PanelShow::Reveal(Figures f, bool breakdown) {
   for (const Ref<GameObject>& part : Parts(transform())) {
     if (!part || part->activeSelf() || part->name == kNeverRevealed) continue;
     part->SetActive(true);
-    if (Text* t = killEnemyCountText.get()) t->set_text(std::to_string(killEnemyCount));
+    if (Text* t = killEnemyCountText.get()) t->set_text(std::to_string(f.kills));
     Required(timeText, "timeText")->set_text(LevelTimeText(common::LevelLink::GoalTime()));
     Required(moneyText, "moneyText")->set_text(std::to_string(CoinsEarned()));
     if (Text* t = moneyItemText.get())
-      t->set_text(breakdown ? MoneyBreakdown(killEnemyCount, killDouble, killMission) : std::string());
+      t->set_text(breakdown ? MoneyBreakdown(f.killCoins, f.killDouble, f.killMission) : std::string());
     if (breakdown) ShowKillOnceInfo();
   }
 }

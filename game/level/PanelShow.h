@@ -25,6 +25,9 @@ class PanelShow : public engine::Component {
   void PanelFadeIn(int killEnemyCount);
   /// An endless result panel: kills, the closed streaks' total and the goal coins, as a breakdown.
   void PanelFadeIn(int killEnemyCount, int killDouble, int killMission);
+  /// The endless result panel of this scene's run: as the form above, with the figures read from the
+  /// run when they are filled, so the breakdown adds up to the coins shown beside it.
+  void PanelFadeInEndlessRun();
   /// The pause panel: circle to full size, time and coins written at once.
   void PanelFadeIn();
   /// Shrinks the circle to 0.1 over 0.5 s (scaled).
@@ -57,10 +60,21 @@ class PanelShow : public engine::Component {
   engine::Ref<engine::Transform> panelCirlce;
 
  private:
-  /// The result fade-in; `breakdown` is the endless form (no log line, coin breakdown, streak).
-  void FadeIn(int killEnemyCount, int killDouble, int killMission, bool breakdown);
+  /// The figures a result panel shows: kills, and the coins by source (kills, streaks, goals).
+  struct Figures {
+    int kills = 0;
+    int killCoins = 0;
+    int killDouble = 0;
+    int killMission = 0;
+  };
+  /// The result fade-in; `breakdown` is the endless form (no log line, coin breakdown, streak);
+  /// `fromRun` reads the figures from the level run when they are filled instead of `given`.
+  void FadeIn(Figures given, bool breakdown, bool fromRun);
   /// Reveals the hidden parts and fills the figures (4 s into the fade-in).
-  void Reveal(int killEnemyCount, int killDouble, int killMission, bool breakdown);
+  void Reveal(Figures f, bool breakdown);
+  /// The endless run's figures now: its kills, the coins its dash reports paid (one per enemy
+  /// struck), its closed streaks' total and its goal coins.
+  static Figures RunFigures();
   /// The endless breakdown of the coins, one "-" line per non-zero source.
-  static std::string MoneyBreakdown(int killEnemyCount, int killDouble, int killMission);
+  static std::string MoneyBreakdown(int killCoins, int killDouble, int killMission);
 };
