@@ -101,4 +101,23 @@ TEST_F(EndlessResult, CoinsShownTheirBreakdownAndTheRecordAgreeWhenAStreakIsOpen
   EXPECT_EQ(panel->killEnemyCountText->text(), std::to_string(level->killTotal)) << "the kills are the deaths";
 }
 
+// A dash that struck two enemies of which one fell: the kill coins follow the strikes (one coin per
+// enemy struck, as the tracker is told), the kills shown follow the deaths.
+TEST_F(EndlessResult, KillCoinsFollowTheStrikesAndTheKillsTheDeaths) {
+  LevelGoalManager* goals = LevelGoalManager::Instance();
+  const int start = SaveLoadManager::currentData.coins;
+  goals->KillEnemyCount(2, {});
+  level->EnemyDestroy();
+  ASSERT_EQ(level->killTotal, 1);
+  ASSERT_EQ(goals->killAmount, 2);
+  level->LevelFail();
+  host.Step(60 * 5);
+  PanelShow* panel = level->diedPanel->GetComponent<PanelShow>();
+  EXPECT_EQ(panel->killEnemyCountText->text(), "1");
+  EXPECT_EQ(panel->moneyItemText->text(), "-杀敌 2" + (level->killMission ? "\n-成就 " + std::to_string(level->killMission) : ""));
+  EXPECT_EQ(std::stoi(panel->moneyText->text()), 2 + level->killMission);
+  EXPECT_EQ(SaveLoadManager::currentData.coins - start, 2 + level->killMission);
+  EXPECT_EQ(SavedCoins(), SaveLoadManager::currentData.coins);
+}
+
 }  // namespace
