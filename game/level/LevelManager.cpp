@@ -508,6 +508,7 @@ void LevelManager::RestartGame() {
   if (!isPresent()) return;
   TweenManager::KillAll();
   isLevelFinish = false;
+  TimeManager::SetPaused(false);
   TimeManager::SetAll(1);
   ReloadCurrentScene();
 }
