@@ -64,6 +64,7 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
     std::string a = argv[i], v;
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--sound") o.sound = true;
     else if (a == "--list-scenes") o.listScenes = true;
     else if (a == "--scene") {
       if (!need(i, a, v)) return false;

@@ -34,6 +34,7 @@ struct RunOptions {
   std::string contentDir;
   bool listScenes = false;
   bool autoplay = false;
+  bool sound = false;  // a headless run still mixes on the sound device, paced to it
   std::vector<std::pair<long, std::string>> screenshots;  // frame, file
   std::vector<std::string> extra;  // options the game handles itself (e.g. tool commands)
 };

@@ -44,7 +44,10 @@ bool OpenDisplay(const RunOptions& opt) {
     std::cerr << "cannot open the " << (opt.headless ? "headless frame" : "window") << "\n";
     return false;
   }
-  AudioSystem::Initialise(!opt.headless);
+  // A headless run has no sound device unless asked; then it keeps pace with the device so that what
+  // the device hears (a disk recording, say) is the run in its own time.
+  AudioSystem::Initialise(!opt.headless || opt.sound);
+  AudioSystem::PaceToDevice(opt.headless && opt.sound);
   return true;
 }
 

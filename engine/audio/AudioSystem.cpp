@@ -4,12 +4,16 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MasterBus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -24,6 +28,13 @@ struct Mixer {
   std::string driver;
   std::vector<const AudioSource*> owners;  // per channel: the source that last started it
   std::vector<Ref<AudioSource>> sources;   // enabled sources, in the order they were enabled
+  std::unique_ptr<MasterBus> bus;          // the mix's last stage, run by the mixer's thread
+  // Pacing a headless run to the device: the run's own clock and where the device's clock stood
+  // against it at the first paced frame.
+  bool paced = false;
+  bool pacedStarted = false;
+  double pacedClock = 0;
+  double pacedBase = 0;
 };
 Mixer& M() {
   // Never destroyed: clips held by other statics release their chunks here as the program exits.
@@ -41,6 +52,36 @@ bool OpenMixer() {
     return false;
   }
   return true;
+}
+
+void SDLCALL PostMix(void* bus, Uint8* stream, int len) {
+  if (len > 0) static_cast<MasterBus*>(bus)->Process(stream, static_cast<size_t>(len));
+}
+
+/// Holds the frame until the device has mixed up to the run's clock (see PaceToDevice).
+void WaitForDevice(Mixer& m) {
+  if (!m.paced || !m.open || !m.bus) return;
+  const double rate = m.bus->sampleRate();
+  m.pacedClock += Time::unscaledDeltaTime;
+  if (!m.pacedStarted) {
+    m.pacedStarted = true;
+    m.pacedBase = static_cast<double>(m.bus->framesMixed()) / rate - m.pacedClock;
+    return;
+  }
+  int64_t seen = m.bus->framesMixed();
+  auto progress = std::chrono::steady_clock::now();
+  while (static_cast<double>(seen) / rate - m.pacedBase < m.pacedClock) {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    const int64_t now = m.bus->framesMixed();
+    if (now != seen) {
+      seen = now;
+      progress = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - progress > std::chrono::seconds(1)) {
+      Debug::LogWarning("the sound device stopped mixing; the run goes on unpaced");
+      m.paced = false;
+      return;
+    }
+  }
 }
 }  // namespace
 
@@ -63,6 +104,14 @@ bool AudioSystem::Initialise(bool deviceWanted) {
     }
   }
   m.open = true;
+  int rate = AudioClip::kRate, channels = AudioClip::kChannels;
+  Uint16 format = AUDIO_F32SYS;
+  Mix_QuerySpec(&rate, &format, &channels);
+  m.bus = std::make_unique<MasterBus>(rate, format, channels);
+  if (!m.bus->handlesFormat())
+    Debug::LogWarning("the mixer opened a sample format the master bus does not limit; loud pile-ups may clip");
+  Mix_SetPostMix(&PostMix, m.bus.get());
+  m.pacedStarted = false;
   const char* d = SDL_GetCurrentAudioDriver();
   m.driver = d ? d : "";
   m.owners.assign(static_cast<size_t>(Mix_AllocateChannels(32)), nullptr);
@@ -75,7 +124,9 @@ void AudioSystem::Shutdown() {
   Mix_HaltChannel(-1);
   for (auto& r : m.sources)
     if (r) r->channel_ = -1;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  m.bus.reset();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   m.open = false;
@@ -102,8 +153,18 @@ bool AudioSystem::ListenerPosition(Vector3& out) {
   return false;
 }
 
+void AudioSystem::PaceToDevice(bool on) {
+  auto& m = M();
+  m.paced = on;
+  m.pacedStarted = false;
+  m.pacedClock = 0;
+}
+
+const MasterBus* AudioSystem::masterBus() { return M().bus.get(); }
+
 void AudioSystem::Update() {
   auto& m = M();
+  WaitForDevice(m);
   Vector3 listener;
   bool found = ListenerPosition(listener);
   float dt = Time::unscaledDeltaTime;

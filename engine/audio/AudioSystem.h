@@ -1,7 +1,8 @@
 #pragma once
 // The sound device behind every AudioSource: opens SDL_mixer (a real device, else SDL's dummy driver, so
 // clips still decode and play the same code path), steps the sources' play clocks each frame in
-// Stage::Animate, and keeps mixer channels matched to the sources that own them.
+// Stage::Animate, and keeps mixer channels matched to the sources that own them. The finished mix
+// passes through the MasterBus (headroom and peak limiter) on its way to the device.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -11,6 +12,7 @@ struct Mix_Chunk;
 namespace engine {
 
 class AudioSource;
+class MasterBus;
 
 class AudioSystem {
  public:
@@ -31,6 +33,12 @@ class AudioSystem {
   static bool ListenerPosition(Vector3& out);
   /// Mixer channels sounding now (0 without a mixer).
   static int playingChannels();
+  /// Paces the frames to the device: each Update waits until the device has mixed as much sound as
+  /// the frames' unscaled time adds up to, so a headless run with a fixed delta (far faster than real
+  /// time otherwise) is heard as it would be played, and a disk recording of it keeps the game's time.
+  static void PaceToDevice(bool on);
+  /// The master bus of the open mixer (nullptr when closed).
+  static const MasterBus* masterBus();
 
  private:
   friend class AudioSource;

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/audio/MasterBus.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Assets.h"
 #include "harness/TestHost.h"
@@ -104,8 +105,8 @@ TEST_F(ClipFileTest, WavFilesDecodeWithAndWithoutTheMixer) {
   EXPECT_NE(error.find("only WAV"), std::string::npos) << error;
 }
 
-// SDL's disk driver writes the mixed output to a file: the tone comes out at volume x group volume
-// and stops when the source's clock says the clip is over.
+// SDL's disk driver writes the mixed output to a file: the tone comes out at volume x group volume x
+// the master bus's headroom and stops when the source's clock says the clip is over.
 TEST_F(ClipFileTest, TheMixReachesTheDevice) {
   testing_host::TestHost host;
   AudioSystem::Shutdown();
@@ -151,7 +152,7 @@ TEST_F(ClipFileTest, TheMixReachesTheDevice) {
       peak = std::max(peak, std::fabs(samples[i]));
     }
   ASSERT_LT(first, samples.size()) << "nothing was heard in " << samples.size() << " samples";
-  EXPECT_NEAR(peak, 0.8f * 0.5f * 0.5f, 0.01f);
+  EXPECT_NEAR(peak, 0.8f * 0.5f * 0.5f * MasterBus::headroomGain(), 0.01f);
   double seconds = static_cast<double>(lastLoud - first) / 2 / AudioClip::kRate;
   EXPECT_NEAR(seconds, 0.5, 0.08) << "the tone sounds as long as the clip";
   int crossings = 0;
