@@ -160,8 +160,6 @@ void AudioSystem::PaceToDevice(bool on) {
   m.pacedClock = 0;
 }
 
-const MasterBus* AudioSystem::masterBus() { return M().bus.get(); }
-
 void AudioSystem::Update() {
   auto& m = M();
   WaitForDevice(m);

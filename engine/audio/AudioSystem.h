@@ -12,7 +12,6 @@ struct Mix_Chunk;
 namespace engine {
 
 class AudioSource;
-class MasterBus;
 
 class AudioSystem {
  public:
@@ -37,8 +36,6 @@ class AudioSystem {
   /// the frames' unscaled time adds up to, so a headless run with a fixed delta (far faster than real
   /// time otherwise) is heard as it would be played, and a disk recording of it keeps the game's time.
   static void PaceToDevice(bool on);
-  /// The master bus of the open mixer (nullptr when closed).
-  static const MasterBus* masterBus();
 
  private:
   friend class AudioSource;
