@@ -45,16 +45,25 @@ void RenderContext::AddGeometry(SDL_Texture* texture, const SDL_Vertex* v, int c
 void RenderContext::AddQuad(SDL_Texture* texture, const Vector2 c[4], const Vector2 uv[4], SDL_Color color) {
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}};
-  // The software renderer draws an axis-aligned textured quad as a copy whose position and size it truncates
-  // to whole pixels separately, which leaves a one-pixel gap between neighbours on fractional edges. Rounding
-  // each corner (the same edge rounds the same in both neighbours) makes them meet.
-  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-  bool aligned = (same(c[0].y, c[1].y) && same(c[1].x, c[2].x) && same(c[2].y, c[3].y) && same(c[3].x, c[0].x)) ||
-                 (same(c[0].x, c[1].x) && same(c[1].y, c[2].y) && same(c[2].x, c[3].x) && same(c[3].y, c[0].y));
-  if (software_ && aligned)
-    for (auto& p : v) p.position = {std::round(p.position.x), std::round(p.position.y)};
+  if (software_) {
+    SDL_Vertex* corners[4] = {&v[0], &v[1], &v[2], &v[3]};
+    SnapAlignedQuad(corners);
+  }
   static const int idx[6] = {0, 1, 2, 0, 2, 3};
   AddGeometry(texture, v, 4, idx, 6);
+}
+
+bool RenderContext::SnapAlignedQuad(SDL_Vertex* const q[4]) {
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  auto& a = q[0]->position;
+  auto& b = q[1]->position;
+  auto& c = q[2]->position;
+  auto& d = q[3]->position;
+  bool aligned = (same(a.y, b.y) && same(b.x, c.x) && same(c.y, d.y) && same(d.x, a.x)) ||
+                 (same(a.x, b.x) && same(b.y, c.y) && same(c.x, d.x) && same(d.y, a.y));
+  if (!aligned) return false;
+  for (int i = 0; i < 4; ++i) q[i]->position = {std::round(q[i]->position.x), std::round(q[i]->position.y)};
+  return true;
 }
 
 void RenderContext::Flush() {

@@ -36,6 +36,10 @@ class RenderContext {
   int drawCalls() const { return drawCalls_; }
 
   static SDL_Color ToSDL(const Color& c);
+  /// Rounds the corners of a quad (in order around it) to whole pixels when it is axis-aligned: the software
+  /// renderer copies such a quad with its position and size each truncated, which leaves a crack between
+  /// neighbours on fractional edges; rounded, the same edge lands on the same pixel in both. False if not aligned.
+  static bool SnapAlignedQuad(SDL_Vertex* const corners[4]);
 
  private:
   SDL_Renderer* renderer_;

@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
@@ -82,9 +83,14 @@ void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
     // rectangle listed from its top-left corner as an unflipped one; from any other corner it goes through its
     // flipping blit or its triangle filler, which on large pictures shift one triangle's texels (a diagonal
     // band) and read past the picture (a line along the edge). So a quad (a,b,c)(c,d,a) starts at that corner.
+    // The copy truncates its position and size to whole pixels each, so the pieces of a sliced panel would
+    // leave one-pixel cracks between them on fractional edges: the quad's corners are rounded first.
     if (software && i + 5 < idx.size() && idx[i + 3] == c && idx[i + 5] == a && idx[i + 4] >= 0 && idx[i + 4] < n &&
         verts[static_cast<size_t>(idx[i + 4])].page == verts[static_cast<size_t>(a)].page) {
       int q[4] = {a, b, c, idx[i + 4]};
+      SDL_Vertex* corners[4] = {&out[static_cast<size_t>(q[0])], &out[static_cast<size_t>(q[1])],
+                                &out[static_cast<size_t>(q[2])], &out[static_cast<size_t>(q[3])]};
+      RenderContext::SnapAlignedQuad(corners);
       int k = 0;
       for (int j = 1; j < 4; ++j) {
         const SDL_FPoint& p = out[static_cast<size_t>(q[j])].position;
