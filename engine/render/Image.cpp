@@ -75,4 +75,28 @@ double Image::Compare(const Image& a, const Image& b, Image* diff) {
   return sum / (static_cast<double>(a.width_) * a.height_);
 }
 
+int Image::LongestDifferingRun(const Image& a, const Image& b, int threshold) {
+  if (a.width_ != b.width_ || a.height_ != b.height_) return std::max({a.width_, a.height_, b.width_, b.height_});
+  const int w = a.width_, h = a.height_;
+  std::vector<uint8_t> differs(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+      differs[static_cast<size_t>(y) * w + x] = d > threshold;
+    }
+  int longest = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0, run = 0; x < w; ++x) {
+      run = differs[static_cast<size_t>(y) * w + x] ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  for (int x = 0; x < w; ++x)
+    for (int y = 0, run = 0; y < h; ++y) {
+      run = differs[static_cast<size_t>(y) * w + x] ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+  return longest;
+}
+
 }  // namespace engine

@@ -35,6 +35,10 @@ class Image {
   /// Mean absolute difference of R, G, B over all pixels, 0..255; `diff` (if given) receives a picture
   /// of the per-pixel differences, amplified so small changes show. Different sizes compare as 255.
   static double Compare(const Image& a, const Image& b, Image* diff = nullptr);
+  /// The longest straight run, along a row or a column, of pixels where some channel of R, G, B differs by
+  /// more than `threshold`: a crack or a stray line shows as a long run even where the mean barely moves.
+  /// Different sizes answer the longer side.
+  static int LongestDifferingRun(const Image& a, const Image& b, int threshold);
 
  private:
   int width_ = 0, height_ = 0;

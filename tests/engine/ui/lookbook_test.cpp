@@ -1,5 +1,9 @@
-// The UI look-book scene: every control builds from scene data, takes its designer values and draws.
+// The UI look-book scene: every control builds from scene data, takes its designer values and draws; and,
+// drawn headless at the game's screen size, it matches the picture a person approved. On a mismatch the
+// drawn frame and an amplified difference are kept next to the test binary. GAME_UPDATE_EXPECTED=1 rewrites
+// the expected picture (look at it before committing).
 #include <cstdlib>
+#include <filesystem>
 
 #include "UiFixture.h"
 #include "engine/ui/Button.h"
@@ -46,4 +50,55 @@ TEST_F(UiFixture, LookBookBuildsAndDraws) {
   // the scroll list's first row is drawn inside the panel and the list is clipped at its frame
   EXPECT_GT(InkedPixels(img, {Screen({-200, 170}).x, Screen({-200, 170}).y, 150, 30}), 200);
   EXPECT_EQ(Find<Joystick>("Canvas/Joystick")->Direction(), Vector2{}) << "untouched";
+}
+
+TEST(UiLookBook, MatchesTheApprovedPicture) {
+  const std::filesystem::path expectedFile =
+      std::filesystem::path(GAME_TEST_DIR) / "engine/ui/expected/ui_lookbook.png";
+  testing_host::TestHost host;
+  RegisterRenderTypes();
+  RegisterUiTypes();
+  // The game's own size: a canvas unit is two thirds of a pixel, so the panels' slice edges, the goal card's
+  // and the list rows' fall inside pixels, where a crack between two pieces would show.
+  WindowOptions o;
+  o.width = 1280;
+  o.height = 720;
+  o.headless = true;
+  ASSERT_TRUE(Window::Open(o));
+  EventSystem::current().Reset();
+  SceneManager::Initialise();
+  SceneManager::LoadScene("UiLookBook");
+  host.Step(3);
+  engine::Image shot;
+  ASSERT_TRUE(Renderer::ReadPixels(shot));
+  // It holds a sliced panel with sliced rows and a goal card on a dark shade.
+  for (const char* path : {"Canvas/Levels", "Canvas/GoalShade/Goal"}) {
+    GameObject* g = GameObject::Find(path);
+    ASSERT_NE(g, nullptr) << path;
+    ASSERT_NE(g->GetComponent<ui::Image>(), nullptr) << path;
+    EXPECT_EQ(g->GetComponent<ui::Image>()->type(), ui::Image::Type::Sliced) << path;
+  }
+  if (std::getenv("GAME_UPDATE_EXPECTED")) {
+    std::filesystem::create_directories(expectedFile.parent_path());
+    ASSERT_TRUE(shot.SavePNG(expectedFile.string()));
+    GTEST_SKIP() << "wrote " << expectedFile;
+  }
+  engine::Image expected;
+  ASSERT_TRUE(engine::Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
+  engine::Image diff;
+  double mean = engine::Image::Compare(shot, expected, &diff);
+  // Small changes in rasterising are fine; a missing piece, a moved object or a line of cracks is not.
+  int run = engine::Image::LongestDifferingRun(shot, expected, 40);
+  if (mean >= 1.5 || run >= 24) {
+    auto out = std::filesystem::current_path();
+    shot.SavePNG((out / "ui_lookbook_actual.png").string());
+    if (!diff.empty()) diff.SavePNG((out / "ui_lookbook_diff.png").string());
+    ADD_FAILURE() << "the UI look-book differs from " << expectedFile << " by " << mean
+                  << " on average (0..255), with a straight line of " << run << " differing pixels; see "
+                  << (out / "ui_lookbook_actual.png") << " and " << (out / "ui_lookbook_diff.png");
+  }
+  SceneManager::UnloadAll();
+  EventSystem::current().Reset();
+  Sprite::ClearCache();
+  Window::Close();
 }
