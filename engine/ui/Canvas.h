@@ -1,5 +1,6 @@
 #pragma once
-// A screen-space canvas: the root of a UI tree, drawn over the world. Its rectangle is the window, in
+// A screen-space canvas: the root of a UI tree, drawn over the world (after every world sorting layer and
+// order, the screen effects included), so no prop, wall or figure ever covers a panel or the HUD. Its rectangle is the window, in
 // canvas units: the reference resolution (1920 x 1080 by default) scaled to the window, matching the
 // window's height by default (`matchWidthOrHeight` 1; 0 matches the width, values between blend the
 // two on a log scale). So on a wider window than 16:9 the canvas gets wider and a layout made for

@@ -1,5 +1,5 @@
 """HUD and effect pieces: brush strips, aim arrow, dash end marker, warning seal, cursor rings, hearts, coin,
-hat silhouette."""
+hat silhouette, and the paper backings that keep the HUD's controls legible over walls and figures."""
 import math
 import random
 from ink import *
@@ -242,6 +242,70 @@ def hat_silhouette():
     d.save(OUT + "hat_silhouette.svg")
 
 
+def soft_edge(g, pts_of, rng, steps=5, spread=5.0, op=0.07):
+    """A soft ink edge without filters: rings of faint wash spreading outward from the paper's rim, each wider
+    and fainter, so the edge reads as ink bled into the paper."""
+    for k in range(steps, 0, -1):
+        g.append(path(smooth_d(pts_of(spread * k / steps, rng)), fill=INK, op=op * (1.2 - k / steps)))
+
+
+def paper_disc():
+    """A round paper backing for a round HUD control (the pause button's enso, the kill counter): rice paper,
+    nearly opaque, with a soft ink edge and a dry brush touch along part of the rim."""
+    rng = random.Random(511)
+    d = Doc(128, 128, ppu=100, title="paper disc: round rice-paper backing with a soft ink edge, behind round HUD controls")
+    g = []
+    R = 54
+    shape = harmonics(rng, 2, 5, 0.02)
+    def rim(grow, r):
+        return [((R + grow) * (1 + shape(t)) * math.cos(t), (R + grow) * (1 + shape(t)) * math.sin(t))
+                for t in (i / 40 * math.tau for i in range(40))]
+    soft_edge(g, rim, rng, steps=6, spread=8.0, op=0.08)
+    g.append(path(smooth_d(rim(0, rng)), fill=PAPER))
+    # the paper's own grain: a faint wash and a few fibres
+    g.append(blob(-8, -10, R * 0.6, R * 0.45, rng, wob=0.05, fill=G3, op=0.04))
+    for _ in range(6):
+        a, r0 = rng.uniform(0, math.tau), rng.uniform(6, R - 12)
+        x, y = r0 * math.cos(a), r0 * math.sin(a)
+        b = rng.uniform(0, math.pi)
+        g.append(brush([(x, y), (x + 9 * math.cos(b), y + 9 * math.sin(b))], 0.8, rng, fill=G3, op=0.3))
+    g.append(dry(arc_pts(0, 0, R - 1, 2.3, 3.9, 10), 2.6, rng, fill=G1, bristles=3, op=(0.2, 0.45), gap=0.5))
+    d.group(g, 64, 64)
+    d.save(OUT + "paper_disc.svg")
+
+
+def paper_strip():
+    """A long paper backing for a row of HUD pieces (the hearts), sliced so it stretches to any length: rice
+    paper with a soft ink edge, its ends rounded like a torn strip."""
+    rng = random.Random(512)
+    W, H, B = 192, 96, 44
+    d = Doc(W, H, ppu=100, border=(B, B, B, B),
+            title="paper strip: rice-paper backing for a row of HUD pieces, soft ink edge, stretches along x")
+    g = []
+    top, bot = periodic(rng, W, 2, 6, 0.8), periodic(rng, W, 2, 6, 0.8)
+    def outline(grow, r):
+        # straight along the stretched middle, round at the ends: the slices keep the ends
+        m, ry = 10 - grow, H / 2 - 10 + grow
+        pts = []
+        for i in range(13):
+            a = math.pi / 2 + i / 12 * math.pi
+            pts.append((B + (B - m) * math.cos(a) * 0.9, H / 2 + ry * math.sin(a)))
+        for x in (B + 4, W / 2, W - B - 4):
+            pts.append((x, 10 - grow + top(x)))
+        for i in range(13):
+            a = -math.pi / 2 + i / 12 * math.pi
+            pts.append((W - B + (B - m) * math.cos(a) * 0.9, H / 2 + ry * math.sin(a)))
+        for x in (W - B - 4, W / 2, B + 4):
+            pts.append((x, H - 10 + grow + bot(x)))
+        return pts
+    soft_edge(g, outline, rng, steps=6, spread=7.0, op=0.08)
+    g.append(path(smooth_d(outline(0, rng)), fill=PAPER))
+    g.append(dry([(14, 58), (12, 40), (24, 18)], 2.4, rng, fill=G1, bristles=3, op=(0.2, 0.45), gap=0.5))
+    g.append(dry([(W - 14, 38), (W - 12, 56), (W - 24, 78)], 2.4, rng, fill=G1, bristles=3, op=(0.2, 0.45), gap=0.5))
+    d.group(g)
+    d.save(OUT + "paper_strip.svg")
+
+
 if __name__ == "__main__":
     brush_strip("brush_strip_white", WHITE, 510)
     brush_strip("brush_strip_ink", INK, 510)
@@ -255,3 +319,5 @@ if __name__ == "__main__":
     heart_drop()
     coin()
     hat_silhouette()
+    paper_disc()
+    paper_strip()

@@ -45,6 +45,9 @@ Conventions (read by `engine::Sprite` from the root `<svg>`):
   the sash strips (`strip_a`, `strip_b`) suit the `neck` category.
 - The hearts on the figure are hats: a stack of `hat*.svg` drawn at the hat's rig position (offset each a
   little if they should read as a stack).
+- `hud/paper_disc.svg` and `hud/paper_strip.svg` are opaque rice paper with a soft ink edge, laid under the
+  HUD's controls (the pause button, the kill counter, the hearts) so they read over walls and figures; the
+  strip is sliced and stretches to the hearts that are shown.
 """
 
 
