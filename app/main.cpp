@@ -18,6 +18,13 @@ int main(int argc, char** argv) {
     std::cerr << "refused: " << error << "\n";
     return 2;
   }
+  if (opt.help) {
+    std::cout << engine::Application::Usage(
+        {{"--import-goals CSV JSON",
+          "Authoring tool, no window: imports the goal table CSV into the catalogue asset JSON; exit status 0 "
+          "written, 1 refused, 2 wrong arguments."}});
+    return 0;
+  }
   if (!opt.extra.empty()) {
     std::cerr << "refused: unknown option " << opt.extra.front() << "\n";
     return 2;

@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Display.h"
+#include "engine/app/InputRecorder.h"
+#include "engine/app/ScriptPlayer.h"
 
 #include <charconv>
 #include <chrono>
@@ -26,6 +28,7 @@ struct AppState {
   std::vector<std::pair<std::string, std::function<Json()>>> dumps;
   std::function<void()> driver;
   std::function<void()> onStarted;
+  InputRecorder* recorder = nullptr;  // during a run with --record
 };
 AppState& A() {
   static AppState a;
@@ -49,7 +52,74 @@ bool ParseU64(const std::string& s, uint64_t& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
+
+/// One script line's words: blanks separate them, "..." groups one with blanks or signs in it (\" and
+/// \\ inside stand for " and \), and # outside quotes starts a comment. False on an open quote.
+bool SplitScriptLine(const std::string& line, std::vector<std::string>& out) {
+  std::string cur;
+  bool inWord = false, quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && (line[i + 1] == '"' || line[i + 1] == '\\')) cur += line[++i];
+      else if (c == '"') quoted = false;
+      else cur += c;
+      continue;
+    }
+    if (c == '#') break;
+    if (c == ' ' || c == '\t' || c == '\r') {
+      if (inWord) out.push_back(cur);
+      cur.clear();
+      inWord = false;
+      continue;
+    }
+    inWord = true;
+    if (c == '"') quoted = true;
+    else cur += c;
+  }
+  if (quoted) return false;
+  if (inWord) out.push_back(cur);
+  return true;
+}
+
+/// Option, value and meaning of every option the runner reads; the usage prints them.
+struct OptionHelp {
+  const char* option;
+  const char* meaning;
+};
+constexpr OptionHelp kOptions[] = {
+    {"--headless", "No window and no sound device."},
+    {"--scene NAME|INDEX", "Start in this scene, by name or by build index."},
+    {"--frames N", "Run N frames, then quit."},
+    {"--dt SECONDS", "Fixed frame delta. Headless runs default to 1/60."},
+    {"--seed N", "Seed of the random generator."},
+    {"--size WxH", "Screen size in pixels; default 1280x720."},
+    {"--script FILE", "Scripted input: one event a line, SECONDS EVENT ARGS (README.md, \"Input scripts\")."},
+    {"--record FILE", "Write the live pointer, key and focus input to FILE as a script, to replay with --script."},
+    {"--log FILE", "Write the log to FILE."},
+    {"--dump-state FILE", "At the end of the run, write the live state as JSON."},
+    {"--data-dir DIR", "The persistent-data folder; default the platform's per-user data folder for the game."},
+    {"--list-scenes", "Print the build order and the other loadable scenes."},
+    {"--screenshot FRAME:FILE", "Write a PNG of frame FRAME to FILE. May be given more than once."},
+    {"--content DIR", "Content root; default the source tree's content/."},
+    {"--autoplay", "A bot plays through the real mouse input path; the same --seed plays the same run."},
+};
 }  // namespace
+
+std::string Application::Usage(const std::vector<std::pair<std::string, std::string>>& gameOptions) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const OptionHelp& o : kOptions) rows.emplace_back(o.option, o.meaning);
+  rows.insert(rows.end(), gameOptions.begin(), gameOptions.end());
+  rows.emplace_back("-h, --help", "Print this usage and exit.");
+  size_t width = 0;
+  for (auto& r : rows) width = std::max(width, r.first.size());
+  std::string s = "usage: game [options]\n";
+  for (auto& [opt, meaning] : rows) s += "  " + opt + std::string(width - opt.size() + 2, ' ') + meaning + "\n";
+  s += "exit status: 0 after a clean run; 2 when input is refused (a bad option, bad scene data, a bad script\n"
+       "line), with a message that names the place; 1 when a screenshot, the state dump or the recording cannot\n"
+       "be written.\n";
+  return s;
+}
 
 bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string& error) {
   auto need = [&](int& i, const std::string& opt, std::string& val) {
@@ -62,7 +132,8 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
   };
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i], v;
-    if (a == "--headless") o.headless = true;
+    if (a == "-h" || a == "--help") o.help = true;
+    else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--sound") o.sound = true;
     else if (a == "--list-scenes") o.listScenes = true;
@@ -104,6 +175,9 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
     } else if (a == "--script") {
       if (!need(i, a, v)) return false;
       o.scriptFile = v;
+    } else if (a == "--record") {
+      if (!need(i, a, v)) return false;
+      o.recordFile = v;
     } else if (a == "--log") {
       if (!need(i, a, v)) return false;
       o.logFile = v;
@@ -141,17 +215,18 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
   std::string line;
   int n = 0;
   float last = 0;
+  // a hold or a drag keeps the one pointer until its time is up
+  float pointerBusyUntil = -1;
+  int busyLine = 0;
   while (std::getline(in, line)) {
     ++n;
-    if (auto h = line.find('#'); h != std::string::npos) line = line.substr(0, h);
-    std::istringstream ls(line);
-    std::vector<std::string> tok;
-    for (std::string t; ls >> t;) tok.push_back(t);
-    if (tok.empty()) continue;
     auto bad = [&](const std::string& why) {
       error = file + ":" + std::to_string(n) + ": " + why;
       return false;
     };
+    std::vector<std::string> tok;
+    if (!SplitScriptLine(line, tok)) return bad("a quote is not closed");
+    if (tok.empty()) continue;
     ScriptEvent e;
     e.line = n;
     if (!ParseFloat(tok[0], e.time) || e.time < 0) return bad("expected a time in seconds, got \"" + tok[0] + "\"");
@@ -159,19 +234,41 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
     last = e.time;
     if (tok.size() < 2) return bad("missing event after the time");
     e.kind = tok[1];
+    auto seconds = [&](const std::string& t) { return ParseFloat(t, e.seconds) && e.seconds > 0; };
     if (e.kind == "down" || e.kind == "move" || e.kind == "up") {
       if (tok.size() != 4 || !ParseFloat(tok[2], e.x) || !ParseFloat(tok[3], e.y))
         return bad("\"" + e.kind + "\" expects X Y in screen pixels");
+    } else if (e.kind == "tap") {
+      if (tok.size() != 3 || tok[2].empty()) return bad("\"tap\" expects the scene path of a UI object");
+      e.path = tok[2];
+    } else if (e.kind == "hold") {
+      if (tok.size() != 4 || tok[2].empty() || !seconds(tok[3]))
+        return bad("\"hold\" expects the scene path of a UI object and the seconds to hold (more than 0)");
+      e.path = tok[2];
+    } else if (e.kind == "drag") {
+      if (tok.size() != 6 || tok[2].empty() || !ParseFloat(tok[3], e.x) || !ParseFloat(tok[4], e.y) || !seconds(tok[5]))
+        return bad("\"drag\" expects the scene path of a UI object, DX DY in screen pixels and the seconds (more than 0)");
+      e.path = tok[2];
     } else if (e.kind == "key") {
-      if (tok.size() != 3) return bad("\"key\" expects one key name");
-      e.key = tok[2];
+      if (tok.size() != 3) return bad("\"key\" expects one key name (quoted when it holds a blank)");
+      e.key = Input::KeyName(tok[2]);
+      if (e.key.empty()) return bad("unknown key \"" + tok[2] + "\" (key names are SDL's: Escape, Space, A, F11, Return, Left...)");
     } else if (e.kind == "focus") {
       if (tok.size() != 3 || (tok[2] != "0" && tok[2] != "1")) return bad("\"focus\" expects 0 or 1");
       e.flag = tok[2] == "1";
     } else if (e.kind == "quit") {
       if (tok.size() != 2) return bad("\"quit\" takes no arguments");
     } else {
-      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, key, focus or quit)");
+      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, key, focus or quit)");
+    }
+    const bool pointer = e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "tap" ||
+                         e.kind == "hold" || e.kind == "drag";
+    if (pointer && e.time < pointerBusyUntil)
+      return bad("\"" + e.kind + "\" comes while the " + out[static_cast<size_t>(busyLine)].kind + " of line " +
+                 std::to_string(out[static_cast<size_t>(busyLine)].line) + " still holds the pointer");
+    if (e.kind == "hold" || e.kind == "drag") {
+      pointerBusyUntil = e.time + e.seconds;
+      busyLine = static_cast<int>(out.size());
     }
     out.push_back(e);
   }
@@ -187,6 +284,7 @@ void Application::ApplyScriptEvent(const ScriptEvent& e) {
     Input::FeedKey(e.key, true);
     Input::FeedKey(e.key, false);
   } else if (e.kind == "focus") {
+    if (A().recorder) A().recorder->Focus(e.flag);
     Engine::SendApplicationFocus(e.flag);
     Engine::SendApplicationPause(!e.flag);
   } else if (e.kind == "quit") {
@@ -278,15 +376,29 @@ int Application::Run(const RunOptions& opt) {
     CloseDisplay();
     return 2;
   }
+
+  InputRecorder recorder;
+  if (!opt.recordFile.empty()) {
+    std::string err;
+    if (!recorder.Open(opt.recordFile, err)) {
+      std::cerr << err << "\n";
+      CloseDisplay();
+      return 1;
+    }
+    A().recorder = &recorder;
+  }
   if (A().onStarted) A().onStarted();
 
+  ScriptPlayer player(opt.scriptFile, std::move(script));
   const float fixedDt = opt.dt ? *opt.dt : (opt.headless ? 1.0f / 60.0f : 0.0f);
   // A frame-stepped run changes scene on frames it alone decides; windowed play loads in the background.
   SceneManager::SetFrameLockedLoads(fixedDt > 0);
-  size_t nextEvent = 0;
   long frame = 0;
   auto last = std::chrono::steady_clock::now();
   int status = 0;
+  // A window's focus changes are recorded from the first time it has the focus (it gains it only
+  // after opening); headless runs change focus only by script, which records itself.
+  bool windowFocusSeen = false;
   while ((opt.frames < 0 || frame < opt.frames) && !Engine::quitRequested()) {
     float dt = fixedDt;
     if (dt <= 0) {
@@ -294,11 +406,23 @@ int Application::Run(const RunOptions& opt) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    // Everything fed this frame (window events, the script, a driver) is timed at the frame's end,
+    // which is when the script reader delivers an event of that time.
+    const float frameEnd = Time::unscaledTime + std::min(dt, Time::maximumDeltaTime);
+    recorder.SetFrameTime(frameEnd);
     Input::BeginFrame();
     PumpDisplay();
-    float frameEnd = Time::unscaledTime + std::min(dt, Time::maximumDeltaTime);
-    while (nextEvent < script.size() && script[nextEvent].time <= frameEnd + 1e-6f)
-      ApplyScriptEvent(script[nextEvent++]);
+    if (!opt.headless && recorder.isOpen()) {
+      const bool focused = DisplayFocused();
+      windowFocusSeen = windowFocusSeen || focused;
+      if (windowFocusSeen) recorder.Focus(focused);
+    }
+    std::string refused;
+    if (!player.Advance(frameEnd, refused)) {
+      std::cerr << "refused: " << refused << "\n";
+      status = 2;
+      break;
+    }
     if (A().driver) A().driver();
     bool shot = false;
     for (auto& [f, file] : opt.screenshots)
@@ -318,6 +442,11 @@ int Application::Run(const RunOptions& opt) {
     }
   }
 
+  A().recorder = nullptr;
+  if (recorder.isOpen() && !recorder.Close()) {
+    std::cerr << "cannot write the recording " << opt.recordFile << "\n";
+    if (status == 0) status = 1;
+  }
   if (!opt.dumpFile.empty()) {
     std::ofstream out(opt.dumpFile, std::ios::binary | std::ios::trunc);
     out << DumpState().dump(2) << "\n";

@@ -12,9 +12,11 @@ namespace engine {
 
 struct ScriptEvent {
   float time = 0;       // seconds of real (unscaled) time since the start of the run
-  std::string kind;     // down, move, up, key, focus, quit
-  float x = 0, y = 0;   // pointer events, screen pixels
-  std::string key;      // key events
+  std::string kind;     // down, move, up, key, focus, quit; tap, hold, drag (gestures on a UI object)
+  float x = 0, y = 0;   // pointer events, screen pixels; a drag's offset DX DY
+  std::string key;      // key events, the key's SDL name
+  std::string path;     // gestures: the UI object's scene path
+  float seconds = 0;    // hold and drag: how long, real seconds
   bool flag = false;    // focus 0|1
   int line = 0;
 };
@@ -28,11 +30,13 @@ struct RunOptions {
   bool seedSet = false;
   int width = 1280, height = 720;
   std::string scriptFile;
+  std::string recordFile;  // --record: the live input written as a script
   std::string logFile;
   std::string dumpFile;
   std::string dataDir;
   std::string contentDir;
   bool listScenes = false;
+  bool help = false;  // -h, --help
   bool autoplay = false;
   bool sound = false;  // a headless run still mixes on the sound device, paced to it
   std::vector<std::pair<long, std::string>> screenshots;  // frame, file
@@ -43,6 +47,9 @@ class Application {
  public:
   /// Parses argv; on a bad option writes the message to `error` and returns false.
   static bool ParseOptions(int argc, char** argv, RunOptions& out, std::string& error);
+  /// The usage: the command line and every option, one line each: those ParseOptions knows and the
+  /// game's own (option and its meaning), then the exit statuses.
+  static std::string Usage(const std::vector<std::pair<std::string, std::string>>& gameOptions = {});
   /// Parses a script; on a bad line writes "FILE:LINE: reason" to `error` and returns false.
   static bool ParseScript(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
                           std::string& error);
@@ -59,7 +66,8 @@ class Application {
   static void SetOnStarted(std::function<void()> fn);
   /// Installs the engine modules (types and stage callbacks). Idempotent.
   static void InitialiseEngineModules(bool headless);
-  /// Applies one scripted event through the input path.
+  /// Applies one scripted event through the input path (the plain events; gestures are played over
+  /// several frames by the script player).
   static void ApplyScriptEvent(const ScriptEvent& e);
 };
 

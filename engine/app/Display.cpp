@@ -59,6 +59,8 @@ void PresentDisplay(bool headless) {
 
 bool SaveScreenshot(const std::string& file) { return Renderer::SaveScreenshot(file); }
 
+bool DisplayFocused() { return Window::focused(); }
+
 void CloseDisplay() {
   AudioSystem::Shutdown();
   Window::Close();

@@ -8,4 +8,6 @@ void PumpDisplay();
 void PresentDisplay(bool headless);
 bool SaveScreenshot(const std::string& file);
 void CloseDisplay();
+/// Whether the window has the input focus.
+bool DisplayFocused();
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/Input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -21,11 +23,34 @@ void Input::BeginFrame() {
   for (auto& t : touches_) t.phase = TouchPhase::Stationary;
 }
 
-void Input::FeedMouseMove(Vector2 p) { mousePos_ = p; }
+std::string Input::KeyName(const std::string& name) {
+  if (name.empty()) return {};
+  SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+  if (k == SDLK_UNKNOWN) return {};
+  const char* n = SDL_GetKeyName(k);  // a static buffer for character keys: copied at once
+  return n ? std::string(n) : std::string();
+}
+
+const std::string& Input::KeyNameOrSelf(const std::string& name) {
+  // gameplay asks for the same few keys every frame: their SDL names are looked up once
+  static std::unordered_map<std::string, std::string> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) {
+    std::string n = KeyName(name);
+    it = cache.emplace(name, n.empty() ? name : n).first;
+  }
+  return it->second;
+}
+
+void Input::FeedMouseMove(Vector2 p) {
+  mousePos_ = p;
+  if (listener_) listener_->OnPointerMove(p);
+}
 
 void Input::FeedMouseButton(int b, bool pressed, Vector2 p) {
   if (b < 0 || b >= 3) return;
   mousePos_ = p;
+  if (listener_ && b == 0) listener_->OnPointerButton(pressed, p);
   if (pressed) {
     if (!held_[b]) down_[b] = true;
     held_[b] = true;
@@ -60,7 +85,9 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
   }
 }
 
-void Input::FeedKey(const std::string& key, bool pressed) {
+void Input::FeedKey(const std::string& name, bool pressed) {
+  const std::string& key = KeyNameOrSelf(name);
+  if (listener_) listener_->OnKey(key, pressed);
   if (pressed) {
     if (!keysHeld_.count(key)) keysDown_.insert(key);
     keysHeld_.insert(key);

@@ -31,10 +31,13 @@ class Input {
   static int touchCount() { return static_cast<int>(touches_.size()); }
   static Touch GetTouch(int i) { return touches_.at(static_cast<size_t>(i)); }
   static const std::vector<Touch>& touches() { return touches_; }
-  /// Key names as SDL names them ("Escape", "Space", "A", "F11", "Return").
-  static bool GetKeyDown(const std::string& key) { return keysDown_.count(key) > 0; }
-  static bool GetKey(const std::string& key) { return keysHeld_.count(key) > 0; }
-  static bool GetKeyUp(const std::string& key) { return keysUp_.count(key) > 0; }
+  /// Key names as SDL names them ("Escape", "Space", "A", "F11", "Return"), in any letter case.
+  static bool GetKeyDown(const std::string& key) { return keysDown_.count(KeyNameOrSelf(key)) > 0; }
+  static bool GetKey(const std::string& key) { return keysHeld_.count(KeyNameOrSelf(key)) > 0; }
+  static bool GetKeyUp(const std::string& key) { return keysUp_.count(KeyNameOrSelf(key)) > 0; }
+  /// The SDL name of a key written as SDL reads key names ("escape" gives "Escape", "a" gives "A");
+  /// empty when SDL knows no key of that name.
+  static std::string KeyName(const std::string& name);
   static bool anyKeyDown() { return !keysDown_.empty() || down_[0] || down_[1] || down_[2]; }
   /// Whether the system cursor is shown.
   static bool cursorVisible() { return cursorVisible_; }
@@ -62,13 +65,28 @@ class Input {
   static void FeedMouseButton(int button, bool pressed, Vector2 p);
   /// Touch events; the first finger also drives the pointer (mouse button 0).
   static void FeedTouch(int fingerId, TouchPhase phase, Vector2 p);
+  /// A key by any name KeyName reads; it is kept under its SDL name (an unknown name is kept as given).
   static void FeedKey(const std::string& key, bool pressed);
   static void Reset();
+
+  /// What was fed, for a recorder: pointer moves and left-button presses in screen pixels, and keys by
+  /// their SDL names. Touches arrive as the pointer moves of the finger that drives the left button.
+  struct FeedListener {
+    virtual ~FeedListener() = default;
+    virtual void OnPointerMove(Vector2 p) = 0;
+    virtual void OnPointerButton(bool pressed, Vector2 p) = 0;
+    virtual void OnKey(const std::string& key, bool pressed) = 0;
+  };
+  /// Installs the one listener (null removes it).
+  static void SetFeedListener(FeedListener* l) { listener_ = l; }
 
   /// Set by the window layer: a callback that shows/hides the real cursor.
   static inline void (*cursorHook)(bool visible) = nullptr;
 
  private:
+  static const std::string& KeyNameOrSelf(const std::string& name);
+
+  static inline FeedListener* listener_ = nullptr;
   static inline Vector2 mousePos_{};
   static inline bool down_[3] = {false, false, false};
   static inline bool held_[3] = {false, false, false};
