@@ -66,8 +66,8 @@ class Application {
   static void SetOnStarted(std::function<void()> fn);
   /// Installs the engine modules (types and stage callbacks). Idempotent.
   static void InitialiseEngineModules(bool headless);
-  /// Applies one scripted event through the input path (the plain events; gestures are played over
-  /// several frames by the script player).
+  /// Applies one scripted event through the input path at once (a key is pressed and released in the
+  /// same call); a run's script player spreads keys and gestures over the frames they take.
   static void ApplyScriptEvent(const ScriptEvent& e);
 };
 

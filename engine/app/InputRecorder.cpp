@@ -1,17 +1,18 @@
 #include "engine/app/InputRecorder.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace engine {
 
 namespace {
-// Nine significant digits give a float back exactly, so a replay with the same frame delta delivers
-// every line on the frame it was recorded in.
+// The shortest text that reads back to the same float: a replay with the same frame delta delivers
+// every line on the very frame it was recorded in.
 std::string Num(float v) {
   char b[32];
-  std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
-  return b;
+  auto r = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, r.ptr);
 }
 std::string At(Vector2 p) { return Num(p.x) + " " + Num(p.y); }
 // Key names may hold spaces ("Left Shift") or the script's own signs ("#", "\""): those are quoted.
@@ -56,6 +57,9 @@ void InputRecorder::Line(float time, const std::string& event) {
 void InputRecorder::FlushMove() {
   if (!movePending_) return;
   movePending_ = false;
+  if (havePointer_ && move_ == pointer_) return;  // a move to where the pointer is changes nothing
+  havePointer_ = true;
+  pointer_ = move_;
   Line(moveTime_, "move " + At(move_));
 }
 
@@ -67,6 +71,8 @@ void InputRecorder::OnPointerMove(Vector2 p) {
 
 void InputRecorder::OnPointerButton(bool pressed, Vector2 p) {
   movePending_ = false;  // the press carries the position
+  havePointer_ = true;
+  pointer_ = p;
   Line(time_, std::string(pressed ? "down " : "up ") + At(p));
 }
 

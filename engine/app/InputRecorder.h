@@ -1,8 +1,9 @@
 #pragma once
 // Writes what Input is fed during a run as an input script (--record), so a played session can be played
 // again with --script. Each line is timed at the end of the frame it was fed in, which is when the script
-// reader delivers it again. Pointer moves within one frame keep only the last; the left button, keys (at
-// their press; how long a key was held is not kept) and focus changes are written as they come.
+// reader delivers it again. Pointer moves within one frame keep only the last (and none that leaves the
+// pointer where it was); the left button, keys (at their press; how long a key was held is not kept) and
+// focus changes are written as they come.
 #include <cstdio>
 #include <string>
 
@@ -39,6 +40,8 @@ class InputRecorder final : public Input::FeedListener {
   bool movePending_ = false;
   Vector2 move_{};
   float moveTime_ = 0;
+  bool havePointer_ = false;  // a position has been written; pointer_ is it
+  Vector2 pointer_{};
   bool failed_ = false;
 };
 

@@ -104,6 +104,9 @@ bool ScriptPlayer::StepGesture(float frameEnd) {
 }
 
 bool ScriptPlayer::Advance(float frameEnd, std::string& error) {
+  // keys pressed last frame come up now
+  for (const std::string& k : keysDown_) Input::FeedKey(k, false);
+  keysDown_.clear();
   const bool letGo = StepGesture(frameEnd);
   while (next_ < events_.size() && events_[next_].time <= frameEnd + kSlack) {
     const ScriptEvent& e = events_[next_];
@@ -113,6 +116,9 @@ bool ScriptPlayer::Advance(float frameEnd, std::string& error) {
     ++next_;
     if (IsGesture(e)) {
       if (!Start(e, error)) return false;
+    } else if (e.kind == "key") {
+      Input::FeedKey(e.key, true);
+      keysDown_.push_back(e.key);
     } else {
       Application::ApplyScriptEvent(e);
     }

@@ -1,8 +1,9 @@
 #pragma once
-// Plays a parsed input script into Input, frame by frame: the plain events at their times, and the
-// pointer gestures on UI objects (tap, hold, drag) spread over the frames they span. A gesture finds
-// its object by scene path when it starts, in the scene active then, and presses the centre of the
-// object's rectangle in screen pixels, so the UI's event step and gameplay see an ordinary press.
+// Plays a parsed input script into Input, frame by frame: the plain events at their times, a key pressed
+// on its frame and released on the next, and the pointer gestures on UI objects (tap, hold, drag) spread
+// over the frames they span. A gesture finds its object by scene path when it starts, in the scene active
+// then, and presses the centre of the object's rectangle in screen pixels, so the UI's event step and
+// gameplay see an ordinary press.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ class ScriptPlayer {
   /// "FILE:LINE: reason" in `error` when an event is refused (its UI object is not there).
   bool Advance(float frameEnd, std::string& error);
   /// Whether every event has been delivered and no gesture is still under way.
-  bool finished() const { return next_ >= events_.size() && !gesture_; }
+  bool finished() const { return next_ >= events_.size() && !gesture_ && keysDown_.empty(); }
 
   /// The centre of the active UI object at scene path `path` ("/MainCanvas/HUD/PauseButton"; the leading
   /// "/" may be left out) in screen pixels, y down; nullopt with the reason in `why` when there is none.
@@ -40,6 +41,7 @@ class ScriptPlayer {
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;
   std::optional<Gesture> gesture_;
+  std::vector<std::string> keysDown_;  // pressed this frame, released at the start of the next
 };
 
 }  // namespace engine

@@ -245,6 +245,22 @@ TEST_F(GameScript, ARecordedRunPlaysBackToTheSameEndState) {
   EXPECT_LT(again.dump["player"]["mana"].get<double>(), 100.0);
 }
 
+TEST_F(GameScript, AnAutoplayRunsRecordingPlaysTheSameFightWithoutTheBot) {
+  // The bot presses through the real pointer path, so what it does is recorded like a player's hand.
+  const fs::path recording = dir / "bot.script";
+  const RunResult bot =
+      Run("bot", std::string("--headless --scene Level_1 --seed 3 --autoplay --frames 1500 --record '") +
+                     recording.string() + "'");
+  ASSERT_EQ(bot.status, 0) << bot.err;
+  ASSERT_GT(bot.dump["level"]["killTotal"].get<int>(), 0) << "the bot fought";
+  const RunResult hand =
+      Run("hand", "--headless --scene Level_1 --seed 3 --script '" + recording.string() + "'");
+  ASSERT_EQ(hand.status, 0) << hand.err;
+  for (const char* key : {"frame", "time", "player", "clocks", "enemies", "level", "goals"})
+    EXPECT_EQ(bot.dump[key], hand.dump[key]) << key;
+  EXPECT_FALSE(hand.dump.contains("autoplay")) << "no bot in the replay";
+}
+
 TEST_F(GameScript, AWindowedRunsRecordingPlaysHeadless) {
   // A window (on SDL's dummy video driver, small to draw quickly) at the headless frame delta: its
   // window events, pumped each frame, are fed and recorded like a player's.

@@ -255,6 +255,28 @@ TEST_F(ScriptPlayerTest, ThePressOfAGestureWaitsAFrameAfterTheLastOneLetGo) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(ScriptPlayerTest, AKeyIsDownOnItsFrameAndUpOnTheNext) {
+  CanvasScene(kCornerButton);
+  ScriptPlayer player("s.txt", Parse("0.1 key space\n"));
+  int downFrame = -1, upFrame = -1;
+  for (int i = 0; i < 12; ++i) {
+    Frame(player);
+    // read after the frame ran: the flags of the frame's own events
+    if (Input::GetKeyDown("Space")) {
+      downFrame = i;
+      EXPECT_TRUE(Input::GetKey("Space")) << "held through its frame";
+      EXPECT_FALSE(Input::GetKeyUp("Space"));
+    }
+    if (Input::GetKeyUp("Space")) {
+      upFrame = i;
+      EXPECT_FALSE(Input::GetKey("Space"));
+    }
+  }
+  ASSERT_GE(downFrame, 0);
+  EXPECT_EQ(upFrame, downFrame + 1);
+  EXPECT_TRUE(player.finished());
+}
+
 TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
   const std::string file =
       (std::filesystem::temp_directory_path() / ("recorder_" + std::to_string(::getpid()) + ".txt")).string();
