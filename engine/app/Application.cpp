@@ -247,12 +247,14 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
       e.path = tok[2];
     } else if (e.kind == "drag") {
       if (tok.size() != 6 || tok[2].empty() || !ParseFloat(tok[3], e.x) || !ParseFloat(tok[4], e.y) || !seconds(tok[5]))
-        return bad("\"drag\" expects the scene path of a UI object, DX DY in screen pixels and the seconds (more than 0)");
+        return bad(
+            "\"drag\" expects the scene path of a UI object, DX DY in screen pixels and the seconds (more than 0)");
       e.path = tok[2];
     } else if (e.kind == "key") {
       if (tok.size() != 3) return bad("\"key\" expects one key name (quoted when it holds a blank)");
       e.key = Input::KeyName(tok[2]);
-      if (e.key.empty()) return bad("unknown key \"" + tok[2] + "\" (key names are SDL's: Escape, Space, A, F11, Return, Left...)");
+      if (e.key.empty())
+        return bad("unknown key \"" + tok[2] + "\" (key names are SDL's: Escape, Space, A, F11, Return, Left...)");
     } else if (e.kind == "focus") {
       if (tok.size() != 3 || (tok[2] != "0" && tok[2] != "1")) return bad("\"focus\" expects 0 or 1");
       e.flag = tok[2] == "1";

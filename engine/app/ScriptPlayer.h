@@ -15,7 +15,8 @@ namespace engine {
 
 class ScriptPlayer {
  public:
-  ScriptPlayer(std::string file, std::vector<ScriptEvent> events) : file_(std::move(file)), events_(std::move(events)) {}
+  ScriptPlayer(std::string file, std::vector<ScriptEvent> events)
+      : file_(std::move(file)), events_(std::move(events)) {}
 
   /// Delivers what falls due in the frame ending at `frameEnd` (real seconds since the start); false with
   /// "FILE:LINE: reason" in `error` when an event is refused (its UI object is not there).

@@ -33,8 +33,7 @@ class GameScript : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("ui_script_" + std::to_string(::getpid()) + "_" + info->name());
+    dir = fs::temp_directory_path() / ("ui_script_" + std::to_string(::getpid()) + "_" + info->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -176,14 +175,16 @@ TEST_F(GameScript, AGestureOnAnObjectThatIsNotThereIsRefusedNamingItsLine) {
     const char* message;
   };
   const Case cases[] = {
-      {"# no such object\n6 tap /MainCanvas/HUD/Nope\n", ":2: no UI object at \"/MainCanvas/HUD/Nope\" (no such object)"},
+      {"# no such object\n6 tap /MainCanvas/HUD/Nope\n",
+       ":2: no UI object at \"/MainCanvas/HUD/Nope\" (no such object)"},
       {"6 move 10 10\n\n6.5 tap MainCanvas/PausePanel/Buttons/Main\n",
        ":3: no UI object at \"MainCanvas/PausePanel/Buttons/Main\" (it is inactive)"},
       {"6 hold /Player 1\n", ":1: no UI object at \"/Player\" (it has no rect)"},
       {"6 drag /NoRoot/Stick 10 0 1\n", ":1: no UI object at \"/NoRoot/Stick\" (no such object)"},
       // Paths resolve when the event fires: the resume button is there while the pause panel shows,
       // and gone once it has faded out after the resume.
-      {"6 tap /MainCanvas/HUD/PauseButton\n7 tap MainCanvas/PausePanel/Buttons/Main\n8.5 tap MainCanvas/PausePanel/Buttons/Main\n",
+      {"6 tap /MainCanvas/HUD/PauseButton\n7 tap MainCanvas/PausePanel/Buttons/Main\n8.5 tap "
+       "MainCanvas/PausePanel/Buttons/Main\n",
        ":3: no UI object at \"MainCanvas/PausePanel/Buttons/Main\" (it is inactive)"},
   };
   for (const Case& c : cases) {
@@ -232,12 +233,12 @@ TEST_F(GameScript, ARecordedRunPlaysBackToTheSameEndState) {
   EXPECT_EQ(recorded.substr(recorded.size() - 6), " quit\n") << "it ends with a quit at the last frame:\n" << recorded;
 
   // Played back with no frame count: the recorded quit stops it where the first run stopped.
-  const RunResult again =
-      Run("again", std::string(kLevel) + " --script '" + recording.string() + "'");
+  const RunResult again = Run("again", std::string(kLevel) + " --script '" + recording.string() + "'");
   ASSERT_EQ(again.status, 0) << again.err;
   for (const char* key :
        {"frame", "time", "unscaledTime", "timeScale", "objectCount", "player", "clocks", "enemies", "level", "goals"})
-    EXPECT_EQ(played.dump[key], again.dump[key]) << key << ":\n" << played.dump[key].dump(1) << "\n---\n"
+    EXPECT_EQ(played.dump[key], again.dump[key]) << key << ":\n"
+                                                 << played.dump[key].dump(1) << "\n---\n"
                                                  << again.dump[key].dump(1);
   // The run did what the script says: it ends paused by the key, after a dash.
   EXPECT_EQ(again.dump["frame"], 840);
@@ -253,8 +254,7 @@ TEST_F(GameScript, AnAutoplayRunsRecordingPlaysTheSameFightWithoutTheBot) {
                      recording.string() + "'");
   ASSERT_EQ(bot.status, 0) << bot.err;
   ASSERT_GT(bot.dump["level"]["killTotal"].get<int>(), 0) << "the bot fought";
-  const RunResult hand =
-      Run("hand", "--headless --scene Level_1 --seed 3 --script '" + recording.string() + "'");
+  const RunResult hand = Run("hand", "--headless --scene Level_1 --seed 3 --script '" + recording.string() + "'");
   ASSERT_EQ(hand.status, 0) << hand.err;
   for (const char* key : {"frame", "time", "player", "clocks", "enemies", "level", "goals"})
     EXPECT_EQ(bot.dump[key], hand.dump[key]) << key;
@@ -269,10 +269,10 @@ TEST_F(GameScript, AWindowedRunsRecordingPlaysHeadless) {
       "7 tap /MainCanvas/PausePanel/Buttons/Main\n"
       "8 drag /MainCanvas/Joystick 30 -15 1.0\n";
   const fs::path recording = dir / "window.script";
-  const RunResult window = Run("window",
-                               "--scene Level_1 --seed 1 --size 320x180 --dt 0.016666668 --frames 560 --record '" +
-                                   recording.string() + "'",
-                               script);
+  const RunResult window =
+      Run("window",
+          "--scene Level_1 --seed 1 --size 320x180 --dt 0.016666668 --frames 560 --record '" + recording.string() + "'",
+          script);
   ASSERT_EQ(window.status, 0) << window.err;
   const RunResult headless =
       Run("headless", "--headless --scene Level_1 --seed 1 --size 320x180 --script '" + recording.string() + "'");
@@ -293,8 +293,10 @@ std::set<std::string> ReadmeOptions() {
     const std::string cell = line.substr(3, line.find('`', 3) - 3);
     std::istringstream words(cell);
     for (std::string w; words >> w;)
-      if (w.rfind("-", 0) == 0) names.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
-      else break;
+      if (w.rfind("-", 0) == 0)
+        names.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+      else
+        break;
   }
   return names;
 }
@@ -314,8 +316,10 @@ TEST_F(GameScript, HelpPrintsEveryOptionOfTheReadmeAndExitsCleanly) {
     if (line.rfind("  -", 0) != 0) continue;
     std::istringstream words(line);
     for (std::string w; words >> w;)
-      if (w.rfind("-", 0) == 0) usage.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
-      else break;
+      if (w.rfind("-", 0) == 0)
+        usage.insert(w.back() == ',' ? w.substr(0, w.size() - 1) : w);
+      else
+        break;
   }
   const std::set<std::string> readme = ReadmeOptions();
   EXPECT_GE(readme.size(), 15u) << "the README's table was found";

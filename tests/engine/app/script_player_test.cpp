@@ -46,10 +46,12 @@ TEST(ScriptReader, RefusesBadLinesNamingFileAndLine) {
       {"1 drag /A 10 0\n", "s.txt:1: \"drag\" expects"},
       {"1 drag /A 10 x 1\n", "s.txt:1: \"drag\" expects"},
       {"1 drag /A 10 0 -1\n", "s.txt:1: \"drag\" expects"},
-      {"# one pointer\n1 hold /A 2\n2.5 down 1 1\n", "s.txt:3: \"down\" comes while the hold of line 2 still holds the pointer"},
+      {"# one pointer\n1 hold /A 2\n2.5 down 1 1\n",
+       "s.txt:3: \"down\" comes while the hold of line 2 still holds the pointer"},
       {"1 drag /A 5 5 1\n1.5 tap /B\n", "s.txt:2: \"tap\" comes while the drag of line 1 still holds the pointer"},
       {"1 key \"Left Shift\n", "s.txt:1: a quote is not closed"},
-      {"1 swipe /A\n", "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, key, focus or quit)"},
+      {"1 swipe /A\n",
+       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, key, focus or quit)"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> out;
@@ -64,7 +66,7 @@ TEST(ScriptReader, ReadsGesturesQuotedWordsAndKeysByTheirSdlNames) {
       "0.5 tap /MainCanvas/HUD/PauseButton\n"
       "1 hold \"/Canvas/S/Handle Area/Handle\" 0.25  # a comment after a quoted word\n"
       "2 drag Canvas/Stick 120 -60 1.5\n"
-      "2.2 key escape\n"   // keys may come while a gesture holds the pointer
+      "2.2 key escape\n"  // keys may come while a gesture holds the pointer
       "3.5 key \"left shift\"\n"
       "4 key \"#\" # the key, then a comment\n"
       "4 key \"\\\"\"\n"
@@ -102,8 +104,10 @@ class ScriptPlayerTest : public ui_test::UiFixture {
     Input::BeginFrame();
     std::string error;
     const bool ok = p.Advance(frameEnd, error);
-    if (refused) *refused = ok ? "" : error;
-    else EXPECT_TRUE(ok) << error;
+    if (refused)
+      *refused = ok ? "" : error;
+    else
+      EXPECT_TRUE(ok) << error;
     Fed f{Input::RawMouseButtonDown(0), Input::RawMouseButton(0), Input::RawMouseButtonUp(0), Input::mousePosition()};
     Engine::Frame(dt, false);
     return f;

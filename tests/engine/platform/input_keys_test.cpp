@@ -16,10 +16,21 @@ TEST(InputKeys, KeyNamesAreSdlsWhateverTheLetterCase) {
     const char* name;
   };
   const Case cases[] = {
-      {"Escape", "Escape"}, {"escape", "Escape"},   {"ESCAPE", "Escape"},       {"space", "Space"},
-      {"a", "A"},           {"A", "A"},             {"f11", "F11"},             {"return", "Return"},
-      {"left", "Left"},     {"left shift", "Left Shift"}, {"Keypad Enter", "Keypad Enter"}, {"#", "#"},
-      {"Escpe", ""},        {"", ""},               {"F99", ""},
+      {"Escape", "Escape"},
+      {"escape", "Escape"},
+      {"ESCAPE", "Escape"},
+      {"space", "Space"},
+      {"a", "A"},
+      {"A", "A"},
+      {"f11", "F11"},
+      {"return", "Return"},
+      {"left", "Left"},
+      {"left shift", "Left Shift"},
+      {"Keypad Enter", "Keypad Enter"},
+      {"#", "#"},
+      {"Escpe", ""},
+      {"", ""},
+      {"F99", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Input::KeyName(c.written), c.name) << '"' << c.written << '"';
 }
