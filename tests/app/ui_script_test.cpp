@@ -244,6 +244,13 @@ TEST_F(GameScript, ARecordedRunPlaysBackToTheSameEndState) {
   EXPECT_EQ(again.dump["frame"], 840);
   EXPECT_TRUE(again.dump["level"]["panels"]["pauseGamePanel"].get<bool>());
   EXPECT_LT(again.dump["player"]["mana"].get<double>(), 100.0);
+
+  // A recording that cannot be written is said at once, before anything runs.
+  const RunResult unwritable =
+      Run("unwritable", std::string(kLevel) + " --frames 60 --record '" + (dir / "no" / "such.script").string() + "'");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot write the recording"), std::string::npos) << unwritable.err;
+  EXPECT_TRUE(unwritable.dump.is_null());
 }
 
 TEST_F(GameScript, AnAutoplayRunsRecordingPlaysTheSameFightWithoutTheBot) {
