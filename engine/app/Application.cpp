@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -382,7 +383,7 @@ int Application::Run(const RunOptions& opt) {
   InputRecorder recorder;
   if (!opt.recordFile.empty()) {
     std::string err;
-    if (!recorder.Open(opt.recordFile, err)) {
+    if (!recorder.Open(opt.recordFile, ui::Canvas::ScreenSize(), err)) {
       std::cerr << err << "\n";
       CloseDisplay();
       return 1;

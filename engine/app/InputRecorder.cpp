@@ -31,14 +31,18 @@ InputRecorder::~InputRecorder() {
   if (out_) Close();
 }
 
-bool InputRecorder::Open(const std::string& file, std::string& error) {
+bool InputRecorder::Open(const std::string& file, Vector2 screen, std::string& error) {
   out_ = std::fopen(file.c_str(), "wb");
   if (!out_) {
     error = "cannot write the recording " + file + ": " + std::strerror(errno);
     return false;
   }
   file_ = file;
-  std::fputs("# recorded input: SECONDS EVENT ARGS, replay with --script\n", out_);
+  const std::string size =
+      std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+  const std::string head =
+      "# recorded input at " + size + " screen pixels: replay with --size " + size + " --script " + file + "\n";
+  std::fputs(head.c_str(), out_);
   Input::SetFeedListener(this);
   return true;
 }

@@ -14,8 +14,9 @@ namespace engine {
 class InputRecorder final : public Input::FeedListener {
  public:
   ~InputRecorder() override;
-  /// Opens `file` for writing and starts listening to Input; false with the reason in `error`.
-  bool Open(const std::string& file, std::string& error);
+  /// Opens `file` for writing and starts listening to Input; false with the reason in `error`. `screen` is
+  /// the screen's size in pixels, noted in the file's head: the positions mean what they say at that size.
+  bool Open(const std::string& file, Vector2 screen, std::string& error);
   /// The end of the frame whose input is being fed (real seconds since the start of the run).
   void SetFrameTime(float t);
   /// The application gained (true) or lost focus.

@@ -288,7 +288,7 @@ TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
     Input::Reset();
     InputRecorder rec;
     std::string error;
-    ASSERT_TRUE(rec.Open(file, error)) << error;
+    ASSERT_TRUE(rec.Open(file, {1280, 720}, error)) << error;
     rec.SetFrameTime(0.5f);
     Input::FeedMouseMove({10, 20});
     Input::FeedMouseMove({11, 21});  // only the frame's last move is kept
@@ -308,6 +308,8 @@ TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
   }
   const std::string text = testing_host::ReadFile(file);
   std::remove(file.c_str());
+  EXPECT_EQ(text.rfind("# recorded input at 1280x720 screen pixels: replay with --size 1280x720 --script ", 0), 0u)
+      << text;
   const auto e = Parse(text);
   ASSERT_EQ(e.size(), 8u) << text;
   const std::vector<std::string> kinds{"move", "down", "key", "key", "up", "focus", "focus", "quit"};
