@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   }
   if (opt.headless) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // --sound asks for the real device (or whatever SDL_AUDIODRIVER names, e.g. disk to record).
+    if (!opt.sound) setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   engine::Application::InitialiseEngineModules(opt.headless);
   RegisterGameTypes();

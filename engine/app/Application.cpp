@@ -89,7 +89,8 @@ struct OptionHelp {
   const char* meaning;
 };
 constexpr OptionHelp kOptions[] = {
-    {"--headless", "No window and no sound device."},
+    {"--headless", "No window and no sound device (see --sound)."},
+    {"--sound", "With --headless: mix sound on the audio device anyway, paced to the device (SDL_AUDIODRIVER picks it)."},
     {"--scene NAME|INDEX", "Start in this scene, by name or by build index."},
     {"--frames N", "Run N frames, then quit."},
     {"--dt SECONDS", "Fixed frame delta. Headless runs default to 1/60."},

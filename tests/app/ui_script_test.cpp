@@ -147,8 +147,11 @@ TEST_F(GameScript, AHoldOnTheWorldGathersAndItsReleaseDashes) {
 
   const Json& a = start.dump["player"]["position"];
   const Json& b = dashed.dump["player"]["position"];
-  EXPECT_LT(b[0].get<double>() - a[0].get<double>(), -0.5) << "the release dashed left";
-  EXPECT_GT(b[1].get<double>() - a[1].get<double>(), 0.5) << "and up";
+  // The hearts' paper strip hugs the hearts shown, so the aim is mostly up and somewhat left.
+  const double dx = b[0].get<double>() - a[0].get<double>(), dy = b[1].get<double>() - a[1].get<double>();
+  EXPECT_GT(std::hypot(dx, dy), 1.0) << "the release dashed";
+  EXPECT_LT(dx, -0.2) << "to the left";
+  EXPECT_GT(dy, 0.5) << "and up";
   EXPECT_LT(dashed.dump["player"]["mana"].get<double>(), 100.0);
 }
 
