@@ -16,7 +16,6 @@ namespace {
 class FieldValueContext : public ReadContext {
  public:
   explicit FieldValueContext(std::string where) : where_(std::move(where)) {}
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, where_, reason); }
   void Defer(std::function<void(ResolveContext&)>) override { Fail("references cannot be set by animation"); }
   std::string Where() const override { return where_; }
   const std::string& File() const override { return file_; }

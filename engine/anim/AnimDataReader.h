@@ -28,7 +28,6 @@ class AnimDataReader : public ReadContext {
   void Enter(size_t index) { Push(std::to_string(index)); }
   void Leave() { Pop(); }
 
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
   void Defer(std::function<void(ResolveContext&)>) override { Fail("references to scene objects are not allowed here"); }
   std::string Where() const override;
   const std::string& File() const override { return file_; }

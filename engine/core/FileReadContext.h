@@ -14,7 +14,6 @@ class FileReadContext : public ReadContext {
   /// `noReferences` is the reason given when a value is a reference.
   explicit FileReadContext(std::string file, std::string noReferences = "references are not allowed here")
       : file_(std::move(file)), noReferences_(std::move(noReferences)) {}
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
   void Defer(std::function<void(ResolveContext&)>) override { Fail(noReferences_); }
   std::string Where() const override {
     std::string s;

@@ -55,13 +55,15 @@ class Builder final : public ReadContext {
   Builder(Scene& scene) : scene_(scene) {}
 
   // ReadContext
-  [[noreturn]] void Fail(const std::string& reason) const override { throw DataError(file_, Where(), reason); }
   void Defer(std::function<void(ResolveContext&)> fn) override {
     deferred_.push_back({file_, Where(), currentRoot_, std::move(fn), readingComponent_, readingField_});
   }
   std::string Where() const override {
     std::string s;
-    for (auto& t : pointer_) s += "/" + EscapeToken(t);
+    for (auto& t : pointer_) {
+      s += '/';
+      s += EscapeToken(t);
+    }
     return s;
   }
   const std::string& File() const override { return file_; }

@@ -43,7 +43,8 @@ class ReadContext {
  public:
   virtual ~ReadContext() = default;
   /// Throws DataError at the current place.
-  [[noreturn]] virtual void Fail(const std::string& reason) const = 0;
+  // Not virtual: the compiler sees the throw, so a reader may end on a failure without a dummy return.
+  [[noreturn]] void Fail(const std::string& reason) const { throw DataError(File(), Where(), reason); }
   /// Defers `fn` until the whole scene or template is built. `fn` resolves references by path.
   virtual void Defer(std::function<void(class ResolveContext&)> fn) = 0;
   /// Current JSON pointer (for messages).

@@ -316,7 +316,7 @@ TEST_F(AnimatorTest, DisablingResetsUnlessKept) {
 }
 
 TEST_F(AnimatorTest, ClipsDriveActiveFlagsFieldsAndColours) {
-  Animator* a = Figure(R"({"layers": [{"states": [{"name": "Flash", "clip": {"length": 1, "curves": [
+  Figure(R"({"layers": [{"states": [{"name": "Flash", "clip": {"length": 1, "curves": [
       {"path": "Arm", "type": "GameObject", "property": "active", "keys": [[0, true], [0.5, false]]},
       {"path": "", "type": "AnimTestReceiver", "property": "label", "keys": [[0, "calm"], [0.3, "angry"]]},
       {"path": "", "type": "AnimTestReceiver", "property": "tint", "keys": [[0, "#FFFFFF"], [1, "#00000000"]]},

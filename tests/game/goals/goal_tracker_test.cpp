@@ -23,7 +23,8 @@ std::shared_ptr<goal_test::LevelGoalDB> EveryKindAtOne() {
   for (int t = 0; t <= static_cast<int>(LevelGoalType::totalSingIn); ++t) {
     const std::string key = goal_test::LevelGoalDB::KeyOf(static_cast<LevelGoalType>(t));
     if (key.empty()) continue;  // the score has no key
-    rows.push_back("g" + std::to_string(i++) + ",目标,说明," + key + ",,,1,0.001");
+    const std::string id = std::to_string(i++);
+    rows.push_back("g" + id + ",目标,说明," + key + ",,,1,0.001");
   }
   return Catalogue(rows);
 }

@@ -161,8 +161,11 @@ TEST_F(LevelRun, TheLastKillStartsSuccessTwoSecondsLaterOnce) {
   EXPECT_EQ(opened, 1u);
 
   // the level goes quiet: enemies dormant, music out, the calm breath in, the circle pulsing
-  for (Enemy* e : Enemies())
-    if (e->gameObject()->activeInHierarchy()) EXPECT_FALSE(e->isTrigger);
+  for (Enemy* e : Enemies()) {
+    if (e->gameObject()->activeInHierarchy()) {
+      EXPECT_FALSE(e->isTrigger);
+    }
+  }
   EXPECT_FALSE(Source("BGM")->isPlaying());
   EXPECT_TRUE(Source("Breath")->isPlaying());
   EXPECT_EQ(Source("Breath")->clip()->name(), "breath_idle");
@@ -222,8 +225,11 @@ TEST_F(LevelRun, FailureStopsThePlayerAndEnemyClocksOpensThePanelAndSaves) {
   EXPECT_FLOAT_EQ(TimeManager::Instance()->playerTimeScale, 0.0f);
   EXPECT_FLOAT_EQ(TimeManager::Instance()->enemyTimeScale, 0.0f);
   EXPECT_TRUE(Shown("Canvas/DiedPanel"));
-  for (Enemy* e : Enemies())
-    if (e->gameObject()->activeInHierarchy()) EXPECT_FALSE(e->isTrigger);
+  for (Enemy* e : Enemies()) {
+    if (e->gameObject()->activeInHierarchy()) {
+      EXPECT_FALSE(e->isTrigger);
+    }
+  }
   EXPECT_EQ(FileRecord()["coins"].get<int>(), 33);
   EXPECT_TRUE(calls.scores.empty());  // story runs do not go to the leaderboard
 
@@ -353,8 +359,11 @@ TEST_F(LevelRun, ARespawnAfterAVideoResumesTheLevelWithQuietMusic) {
   EXPECT_FALSE(Shown("Canvas/DiedPanel/Info"));  // reset for the next failure
   EXPECT_FLOAT_EQ(TimeManager::Instance()->playerTimeScale, 1.0f);
   EXPECT_FLOAT_EQ(TimeManager::Instance()->enemyTimeScale, 1.0f);
-  for (Enemy* e : Enemies())
-    if (e->gameObject()->activeInHierarchy()) EXPECT_TRUE(e->isTrigger);
+  for (Enemy* e : Enemies()) {
+    if (e->gameObject()->activeInHierarchy()) {
+      EXPECT_TRUE(e->isTrigger);
+    }
+  }
   EXPECT_EQ(calls.goalClock.back(), true);
   EXPECT_EQ(FileRecord()["coins"].get<int>(), 61);
   Run(10.5f);

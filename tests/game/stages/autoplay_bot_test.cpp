@@ -19,7 +19,8 @@
 namespace {
 
 std::string Wall(const std::string& name, float x, float y, float length, float angle) {
-  const std::string size = "[" + std::to_string(length) + ", 0.75]";
+  const std::string len = std::to_string(length);
+  const std::string size = "[" + len + ", 0.75]";
   return R"({"name": ")" + name + R"(", "layer": 8, "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
          R"(], "rotation": )" + std::to_string(angle) + R"(, "components": [{"type": "BoxCollider2D", "size": )" +
          size + "}]}";

@@ -24,7 +24,8 @@ engine::TemplateRef IndexedTemplate(int index) {
       R"({"name": "T)" + std::to_string(index) +
       R"(", "position": [1, 0], "components": [{"type": "Enemy", "enabled": false, "enemyType": )" +
       std::to_string(index) + "}]}";
-  return engine::Template::FromText("t" + std::to_string(index) + ".json", text);
+  const std::string id = std::to_string(index);
+  return engine::Template::FromText("t" + id + ".json", text);
 }
 
 class FactoryTest : public TriggerYard {

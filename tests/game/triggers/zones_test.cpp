@@ -82,7 +82,8 @@ TEST_F(TriggerYard, AnEnemyDoorOpensWhileAllItsEnemiesAreDeadAndKeepsRestartingI
     door->rotation = Vector3(0, 0, -60);
     std::vector<Enemy*> enemies;
     for (int i = 0; i < c.enemies; ++i) {
-      enemies.push_back(StillEnemy("E" + std::to_string(i)));
+      const std::string id = std::to_string(i);
+      enemies.push_back(StillEnemy("E" + id));
       door->enemies.emplace_back(enemies.back());
     }
     if (!enemies.empty()) {
