@@ -1,6 +1,7 @@
 """The five story levels, Level_1 to Level_5, written as scene files beside this folder.
 
-This script is their source: change a layout here, run `python3 levels.py`, then play the level (or let the
+This script is their source: change a layout here, run `python3 levels.py` (`--out DIR` writes them elsewhere,
+e.g. to compare), then play the level (or let the
 autoplay bot play it) and look at it. Every level is one walled room in the plane z = 0 with:
   - the clocks, the save record, the settings (see WITH_SETTINGS), the level run and the goal tracker;
   - the swordsman with his camera, vignette, aim line and end marker, the mouse and stick schemes, the cursor;
@@ -15,6 +16,7 @@ autoplay bot play it) and look at it. Every level is one walled room in the plan
 Nothing may start toward the swordsman while the title sequence holds him: every enemy that is awake from
 the start stands beyond its pursuit distance of the start point (checked when the levels are written).
 """
+import argparse
 import json
 import math
 import os
@@ -736,12 +738,16 @@ def level_5():
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the story levels' scene files.")
+    parser.add_argument("--out", default=os.path.normpath(OUT), help="folder to write (default: %(default)s)")
+    out = parser.parse_args().out
+    os.makedirs(out, exist_ok=True)
     for n, make in enumerate([level_1, level_2, level_3, level_4, level_5], start=1):
-        path = os.path.join(OUT, "Level_%d.json" % n)
+        path = os.path.join(out, "Level_%d.json" % n)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(make(), f, ensure_ascii=False, indent=1)
             f.write("\n")
-        print("wrote", os.path.relpath(path, HERE))
+        print("wrote", path)
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 """Music of the five story levels: seamless loops written as 8-bit mu-law WAV files beside this folder.
 
-This script is their source (plain Python, no packages): change a piece here and run `python3 music.py`.
+This script is their source (plain Python, no packages): change a piece here and run `python3 music.py`
+(`--out DIR` writes them elsewhere, e.g. to compare).
 Each piece is a pentatonic tune on a plucked zither (Karplus-Strong strings), over a soft drone, with a
 bamboo flute on the long notes; the later levels add a low drum and a quicker pulse. A loop is a whole
 number of bars, and every tail that runs past its end is folded back onto its start, so it repeats
 without a seam.
 """
+import argparse
 import math
 import os
 import random
@@ -237,11 +239,15 @@ PIECES = {
 
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes the story levels' music.")
+    parser.add_argument("--out", default=os.path.normpath(OUT), help="folder to write (default: %(default)s)")
+    out = parser.parse_args().out
+    os.makedirs(out, exist_ok=True)
     for n, p in PIECES.items():
         track = piece(**p)
-        path = os.path.join(OUT, "music_level_%d.wav" % n)
+        path = os.path.join(out, "music_level_%d.wav" % n)
         write_mulaw(path, track.buf)
-        print("wrote", os.path.relpath(path, HERE), "%.1f s" % (track.n / RATE))
+        print("wrote", path, "%.1f s" % (track.n / RATE))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ import math
 import random
 from ink import *
 
-ROOT = "../"
+ROOT = "characters/"
 SKIN = "#E4D8C2"
 
 
@@ -557,9 +557,6 @@ def ninja_hidden(folder, seed):
 
 
 if __name__ == "__main__":
-    import os
-    for f in ("sabre", "spearman", "archer", "shield", "ninja"):
-        os.makedirs(ROOT + f, exist_ok=True)
     # sabre soldier
     soldier_body("body", "sabre", 401, right=(38, -32), left=(-31, -26), title="sabre soldier body: armoured shoulders")
     helmet_head("sabre", 402)

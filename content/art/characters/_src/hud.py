@@ -1,11 +1,12 @@
 """HUD and effect pieces: brush strips, aim arrow, dash end marker, warning seal, cursor rings, hearts, coin,
-hat silhouette, and the paper backings that keep the HUD's controls legible over walls and figures."""
+hat silhouette and its afterimage, and the paper backings that keep the HUD's controls legible over walls
+and figures."""
 import math
 import random
 from ink import *
 from swordsman import hat_shape
 
-OUT = "../../hud/"
+OUT = "hud/"
 WHITE = "#FFFFFF"
 
 
@@ -306,6 +307,15 @@ def paper_strip():
     d.save(OUT + "paper_strip.svg")
 
 
+def hat_afterimage():
+    """The same silhouette at a tenth of the density: the dash afterimage draws it at a scale of 0.1."""
+    rng = random.Random(201)
+    d = Doc(96, 96, ppu=PPU_WORLD / 10,
+            title="dash afterimage: the hat silhouette at ten times the size (the afterimage is drawn at a scale of 0.1)")
+    d.group([path(smooth_d(hat_shape(rng, 36)), fill="#000000")], 48, 48)
+    d.save(OUT + "hat_afterimage.svg")
+
+
 if __name__ == "__main__":
     brush_strip("brush_strip_white", WHITE, 510)
     brush_strip("brush_strip_ink", INK, 510)
@@ -321,3 +331,4 @@ if __name__ == "__main__":
     hat_silhouette()
     paper_disc()
     paper_strip()
+    hat_afterimage()

@@ -4,6 +4,7 @@ Everything here writes plain SVG that nanosvg (SDL2_image) renders: paths, circl
 No filters, masks or clip paths. Coordinates are SVG pixels, y down; "forward" for characters is -y.
 """
 import math
+import os
 import random
 
 PAPER = "#F2EBDD"
@@ -14,6 +15,10 @@ G3 = "#A8A39A"
 RED = "#C23B2E"
 GOLD = "#B8893A"
 PPU_WORLD = 85.333  # 128 px = 1.5 world units
+
+# Where Doc.save writes: the folder holding characters/, hud/ and level/ (content/art unless make_all.py
+# is given another). Saved paths are relative to it.
+ART_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../.."))
 
 
 def n(v):
@@ -347,5 +352,8 @@ class Doc:
         return head + note + defs + "\n".join(self.body) + "\n</svg>\n"
 
     def save(self, p):
+        """Writes the file at `p`, relative to ART_ROOT."""
+        p = os.path.join(ART_ROOT, p)
+        os.makedirs(os.path.dirname(p), exist_ok=True)
         with open(p, "w") as f:
             f.write(self.text())

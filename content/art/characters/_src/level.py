@@ -4,7 +4,7 @@ import math
 import random
 from ink import *
 
-OUT = "../../level/"
+OUT = "level/"
 
 
 def wrapped(d, items, bbox, size):

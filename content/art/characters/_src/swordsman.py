@@ -3,7 +3,7 @@ import math
 import random
 from ink import *
 
-OUT = "../swordsman/"
+OUT = "characters/swordsman/"
 
 
 def body():
