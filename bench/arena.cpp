@@ -13,6 +13,7 @@
 
 #include "CrowdBench.h"
 #include "GameTypes.h"
+#include "SteadyTiming.h"
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
 #include "engine/app/Application.h"
@@ -88,10 +89,10 @@ void Measure(benchmark::State& state, bool draw) {
 }
 
 void BM_ArenaFrame(benchmark::State& state) { Measure(state, false); }
-BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ArenaFrame)->Unit(benchmark::kMillisecond)->Apply(bench_timing::Steady);
 
 void BM_ArenaFrameDrawn(benchmark::State& state) { Measure(state, true); }
-BENCHMARK(BM_ArenaFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ArenaFrameDrawn)->Unit(benchmark::kMillisecond)->Apply(bench_timing::Steady);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 
 #include "CrowdBench.h"
 #include "GameTypes.h"
+#include "SteadyTiming.h"
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
 #include "engine/app/Application.h"
@@ -126,7 +127,12 @@ void BM_EndlessFrame(benchmark::State& state) {
   state.counters["pursuingAtRoundEnd"] = pursuingAtRoundEnd;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EndlessFrame)->Arg(50)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EndlessFrame)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench_timing::Steady);
 
 }  // namespace
 

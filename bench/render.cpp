@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "SteadyTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -90,7 +91,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
   state.counters["drawn"] = Renderer::lastDrawnCount();
   state.counters["geometryCalls"] = Renderer::lastDrawCalls();
 }
-BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SoftwareFrame)->Unit(benchmark::kMillisecond)->Apply(bench_timing::Steady);
 
 void BM_SoftwareDrawOnly(benchmark::State& state) {
   BuildCrowd();
@@ -100,7 +101,7 @@ void BM_SoftwareDrawOnly(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_SoftwareDrawOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SoftwareDrawOnly)->Unit(benchmark::kMillisecond)->Apply(bench_timing::Steady);
 
 }  // namespace
 
