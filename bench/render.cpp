@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "BenchMain.h"
 #include "SteadyTiming.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -105,4 +106,4 @@ BENCHMARK(BM_SoftwareDrawOnly)->Unit(benchmark::kMillisecond)->Apply(bench_timin
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_main::RunThenUnload(argc, argv); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -82,4 +83,4 @@ BENCHMARK(BM_TextRelaidAfterEachChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_main::RunThenUnload(argc, argv); }
