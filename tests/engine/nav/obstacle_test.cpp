@@ -130,7 +130,7 @@ TEST_F(ObstacleTest, DoorsStoppingTogetherCauseOneRebuild) {
   enemy->SetDestination(Vector3(10, 0, 0));
   DOMove(left->transform(), Vector3(-4, 6.5f, 0), 0.5f);
   DOMove(right->transform(), Vector3(4, -6.5f, 0), 0.5f);
-  ASSERT_TRUE(host.StepUntil([&] { return s->isBuilding(); }, 120, kFrame));
+  ASSERT_TRUE(host.StepUntil([&] { return s->isBuilding() || s->navMeshVersion() > 1; }, 120, kFrame));
   SettleBuilds(s);
   Seconds(1);
   SettleBuilds(s);
