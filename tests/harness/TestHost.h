@@ -3,8 +3,10 @@
 // and key events through the real input path, and captures the log.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -42,6 +44,19 @@ class TestHost {
       Step(1, dt);
     }
     return cond();
+  }
+  /// Runs frames until `cond` holds or `realSeconds` of wall time pass, resting a millisecond between
+  /// frames: for conditions met by a worker thread (a navigation build), whose pace a frame count
+  /// cannot bound on a loaded machine.
+  template <class F>
+  bool StepUntilWithin(F&& cond, float realSeconds, float dt = 1.0f / 60.0f) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(realSeconds);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      Step(1, dt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
   }
   /// Pointer events in screen pixels; they take effect in the next Step.
   void PointerDown(float x, float y);

@@ -119,7 +119,7 @@ TEST_P(StoryLevels, RoomFitsItsFightAndRewardsBankShots) {
   // The navigation surface covers the swordsman and every enemy, and its mesh is under each of them.
   const std::vector<engine::NavMeshSurface*> surfaces = engine::FindObjectsOfType<engine::NavMeshSurface>();
   ASSERT_EQ(surfaces.size(), 1u);
-  ASSERT_TRUE(host.StepUntil([&] { return surfaces[0]->hasNavMesh(); }, 120));
+  ASSERT_TRUE(host.StepUntilWithin([&] { return surfaces[0]->hasNavMesh(); }, 10));
   Vector2 onMesh;
   EXPECT_TRUE(surfaces[0]->SamplePosition(start, 0.3f, onMesh));
   for (Enemy* e : engine::FindObjectsOfType<Enemy>()) {

@@ -268,7 +268,7 @@ TEST_F(StoryProps, Level4sGateOpensOnItsGuardsDeathsAndThePosternLeadsOut) {
   ASSERT_EQ(postern->GetComponent<Door>()->doorType, DoorType::area);
   const std::vector<engine::NavMeshSurface*> surfaces = engine::FindObjectsOfType<engine::NavMeshSurface>();
   ASSERT_EQ(surfaces.size(), 1u);
-  ASSERT_TRUE(host.StepUntil([&] { return surfaces[0]->hasNavMesh(); }, 60));
+  ASSERT_TRUE(host.StepUntilWithin([&] { return surfaces[0]->hasNavMesh(); }, 10));
 
   // The shut gate is a wall: the aim line banks off it, and nobody walks through it.
   auto gateBlocks = [] {
@@ -298,7 +298,7 @@ TEST_F(StoryProps, Level4sGateOpensOnItsGuardsDeathsAndThePosternLeadsOut) {
   EXPECT_FALSE(gateBlocks());
   // The gate keeps easing the last fraction of a degree; the plaque trails it by at most a frame's turn.
   EXPECT_NEAR(Need("Gate/Plaque")->transform()->eulerAngles().z, 0.0f, 0.1f) << "the plaque stays upright";
-  ASSERT_TRUE(host.StepUntil([&] { return surfaces[0]->navMeshVersion() > version; }, 120));
+  ASSERT_TRUE(host.StepUntilWithin([&] { return surfaces[0]->navMeshVersion() > version; }, 10));
   agent->SetDestination(Vector3(-4.0f, 0.0f, 0));
   Run(4.0f);
   EXPECT_LT(walker->transform()->position().x, -2.0f) << "through the open gate";
