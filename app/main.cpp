@@ -5,6 +5,7 @@
 
 #include "GameTypes.h"
 #include "engine/app/Application.h"
+#include "engine/core/TypeRegistry.h"
 #include "util/AutoPlay.h"
 #include "level/GoalImport.h"
 
@@ -34,8 +35,13 @@ int main(int argc, char** argv) {
     // --sound asks for the real device (or whatever SDL_AUDIODRIVER names, e.g. disk to record).
     if (!opt.sound) setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  engine::Application::InitialiseEngineModules(opt.headless);
-  RegisterGameTypes();
+  try {
+    engine::Application::InitialiseEngineModules(opt.headless);
+    RegisterGameTypes();
+  } catch (const engine::RegistrationError& e) {
+    std::cerr << "refused: " << e.what() << "\n";
+    return 2;
+  }
   if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
   return engine::Application::Run(opt);
 }

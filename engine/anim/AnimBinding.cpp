@@ -16,7 +16,7 @@ namespace {
 class FieldValueContext : public ReadContext {
  public:
   explicit FieldValueContext(std::string where) : where_(std::move(where)) {}
-  void Defer(std::function<void(ResolveContext&)>) override { Fail("references cannot be set by animation"); }
+  void DeferReference(const Json&, ResolveReference) override { Fail("references cannot be set by animation"); }
   std::string Where() const override { return where_; }
   const std::string& File() const override { return file_; }
   void Push(const std::string& token) override { where_ += "/" + token; }

@@ -28,7 +28,7 @@ class AnimDataReader : public ReadContext {
   void Enter(size_t index) { Push(std::to_string(index)); }
   void Leave() { Pop(); }
 
-  void Defer(std::function<void(ResolveContext&)>) override { Fail("references to scene objects are not allowed here"); }
+  void DeferReference(const Json&, ResolveReference) override { Fail("references to scene objects are not allowed here"); }
   std::string Where() const override;
   const std::string& File() const override { return file_; }
   void Push(const std::string& token) override { path_.push_back(token); }

@@ -173,3 +173,5 @@ class Animator : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::AnimatorUpdateMode, Normal, UnscaledTime)

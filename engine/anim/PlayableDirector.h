@@ -96,3 +96,6 @@ class PlayableDirector : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::DirectorWrapMode, Hold, Loop, None)
+ENGINE_ENUM_NAMES(engine::DirectorUpdateMode, GameTime, UnscaledGameTime, Manual)

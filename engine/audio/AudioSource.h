@@ -121,3 +121,5 @@ class AudioSource : public Component {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::AudioRolloffMode, Logarithmic, Linear)

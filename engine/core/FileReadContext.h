@@ -14,7 +14,7 @@ class FileReadContext : public ReadContext {
   /// `noReferences` is the reason given when a value is a reference.
   explicit FileReadContext(std::string file, std::string noReferences = "references are not allowed here")
       : file_(std::move(file)), noReferences_(std::move(noReferences)) {}
-  void Defer(std::function<void(ResolveContext&)>) override { Fail(noReferences_); }
+  void DeferReference(const Json&, ResolveReference) override { Fail(noReferences_); }
   std::string Where() const override {
     std::string s;
     for (auto& t : path_) s += "/" + t;

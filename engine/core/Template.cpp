@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include <array>
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -40,14 +41,32 @@ std::string LineColumn(const std::string& text, size_t byte) {
 
 class Builder;
 
+/// A reference read during the build, resolved once everything is built: written through `field` of
+/// `component` (element `index` of a list, or the reference itself at -1).
 struct Deferred {
   std::string file;
   std::string pointer;
   GameObject* root;  // root of the template (or null for the scene)
-  std::function<void(ResolveContext&)> fn;
-  // The field whose read asked for it: a later read of that field (an override) replaces it.
-  const Component* component = nullptr;
-  std::string field;
+  Json ref;
+  ResolveReference resolve;
+  Component* component;
+  const FieldInfo* field;
+  int64_t index;
+};
+
+/// A component built from data, with its place, for the check of its required references.
+struct BuiltComponent {
+  Component* component;
+  const TypeInfo* info;
+  std::string file;
+  std::string pointer;
+  std::string builtBy;  // "file:pointer" of the scene entry whose template made it, or empty
+};
+
+/// Where a field was last read, by component and field name.
+struct ReadPlace {
+  std::string file;
+  std::string pointer;
 };
 
 class Builder final : public ReadContext {
@@ -55,8 +74,23 @@ class Builder final : public ReadContext {
   Builder(Scene& scene) : scene_(scene) {}
 
   // ReadContext
-  void Defer(std::function<void(ResolveContext&)> fn) override {
-    deferred_.push_back({file_, Where(), currentRoot_, std::move(fn), readingComponent_, readingField_});
+  void DeferReference(const Json& ref, ResolveReference resolve) override {
+    if (!readingComponent_ || !readingField_ || !readingField_->assign)
+      Fail("a reference can only be set in a reference field or a list of references");
+    // The place below the field: nothing for the reference itself, one index for an element of its list.
+    int64_t index = -1;
+    const size_t below = pointer_.size() - readingDepth_;
+    if (below == 1) {
+      const std::string& token = pointer_.back();
+      index = 0;
+      for (char ch : token) {
+        if (ch < '0' || ch > '9') Fail("a reference can only be set in a reference field or a list of references");
+        index = index * 10 + (ch - '0');
+      }
+    } else if (below > 1) {
+      Fail("a reference can only be set in a reference field or a list of references");
+    }
+    deferred_.push_back({file_, Where(), currentRoot_, ref, std::move(resolve), readingComponent_, readingField_, index});
   }
   std::string Where() const override {
     std::string s;
@@ -90,7 +124,10 @@ class Builder final : public ReadContext {
       std::string path = e["template"].get<std::string>();
       TemplateRef t = LoadTemplateHere(path);
       Pop();
+      const bool outermost = builtBy_.empty();
+      if (outermost) builtBy_ = file_ + ":" + (Where().empty() ? "/" : Where());
       g = BuildTemplate(*t, parent);
+      if (outermost) builtBy_.clear();
     } else {
       g = CreateObject(e, parent);
       if (isTemplateRoot) currentRoot_ = g;
@@ -157,6 +194,21 @@ class Builder final : public ReadContext {
   std::vector<Deferred>& deferred() { return deferred_; }
   std::vector<GameObject*>& created() { return created_; }
 
+  /// Refuses the build when a component built here has a required reference unset once references are
+  /// resolved: at the place that set it to nothing, else at the component's entry.
+  void CheckRequiredReferences() const {
+    for (const BuiltComponent& b : built_) {
+      for (const FieldInfo& f : b.info->fields) {
+        if (!f.required || f.isSet(b.component)) continue;
+        std::string reason = "required reference \"" + f.name + "\" of " + b.info->name + " is not set";
+        if (!b.builtBy.empty()) reason += " (in the template built at " + b.builtBy + ")";
+        auto it = readAt_.find({b.component, f.name});
+        if (it != readAt_.end()) throw DataError(it->second.file, it->second.pointer, reason);
+        throw DataError(b.file, b.pointer, reason);
+      }
+    }
+  }
+
  private:
   TemplateRef LoadTemplateHere(const std::string& path) {
     try {
@@ -194,6 +246,7 @@ class Builder final : public ReadContext {
     created_.push_back(g);
     if (tfFields) {
       Push("transform");
+      built_.push_back({g->transform(), tinfo, file_, Where(), builtBy_});
       ReadFields(*tfFields, *tinfo, g->transform(), {"type"});
       Pop();
     }
@@ -267,14 +320,16 @@ class Builder final : public ReadContext {
         const FieldInfo* f = info.FindField(k);
         if (!f) Fail("unknown field \"" + k + "\" of " + info.name);
         // An override reads a field the template already set: the references that read left pending
-        // point into storage this read replaces (a list's elements), so they go.
+        // belong to the value this read replaces, so they go.
         if (overriding_)
-          std::erase_if(deferred_, [&](const Deferred& d) { return d.component == c && d.field == k; });
+          std::erase_if(deferred_, [&](const Deferred& d) { return d.component == c && d.field == f; });
+        if (f->required) readAt_[{c, k}] = {file_, Where()};
         readingComponent_ = c;
-        readingField_ = k;
+        readingField_ = f;
+        readingDepth_ = pointer_.size();
         f->read(c, v, *this);
         readingComponent_ = nullptr;
-        readingField_.clear();
+        readingField_ = nullptr;
       }
       Pop();
     }
@@ -292,6 +347,7 @@ class Builder final : public ReadContext {
     auto c = info->create();
     if (dynamic_cast<Transform*>(c.get())) Fail("a transform type goes in \"transform\", not in \"components\"");
     Component* raw = g->AttachComponent(std::move(c));
+    built_.push_back({raw, info, file_, Where(), builtBy_});
     ReadFields(cj, *info, raw, {"type"});
   }
 
@@ -328,10 +384,14 @@ class Builder final : public ReadContext {
   std::vector<std::string> pointer_;
   GameObject* currentRoot_ = nullptr;
   std::vector<Deferred> deferred_;
-  const Component* readingComponent_ = nullptr;  // the field being read, for Defer
-  std::string readingField_;
+  Component* readingComponent_ = nullptr;  // the field being read, for DeferReference
+  const FieldInfo* readingField_ = nullptr;
+  size_t readingDepth_ = 0;  // length of the pointer at the field
   bool overriding_ = false;  // reading an entry's "override"
   std::vector<GameObject*> created_;
+  std::vector<BuiltComponent> built_;
+  std::map<std::pair<const Component*, std::string>, ReadPlace> readAt_;  // required fields read
+  std::string builtBy_;  // the scene entry whose template is being built
   std::set<std::string> templateStack_;
 };
 
@@ -437,6 +497,17 @@ class Resolver final : public ResolveContext {
   const Deferred* cur_ = nullptr;
 };
 
+/// Resolves every reference the build read and writes each through its field.
+void ResolveAll(Scene& scene, Builder& b, std::unordered_map<int64_t, Object*>* idMap) {
+  Resolver r(scene, idMap);
+  for (const Deferred& d : b.deferred()) {
+    r.Set(d);
+    Object* o = d.resolve(r, d.ref);
+    if (!d.field->assign(d.component, d.index, o))
+      r.Fail("the reference's place in \"" + d.field->name + "\" is gone");
+  }
+}
+
 /// Runs a build in a batch; on any error the partial tree is destroyed and the error rethrown.
 template <class F>
 GameObject* RunBuild(Scene& scene, Builder& b, std::unordered_map<int64_t, Object*>* idMap, F&& build,
@@ -445,11 +516,8 @@ GameObject* RunBuild(Scene& scene, Builder& b, std::unordered_map<int64_t, Objec
   GameObject* root = nullptr;
   try {
     root = build();
-    Resolver r(scene, idMap);
-    for (auto& d : b.deferred()) {
-      r.Set(d);
-      d.fn(r);
-    }
+    ResolveAll(scene, b, idMap);
+    b.CheckRequiredReferences();
   } catch (...) {
     for (auto it = b.created().rbegin(); it != b.created().rend(); ++it)
       if ((*it)->IsAlive()) scene.DestroyImmediate(*it);
@@ -629,11 +697,8 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
   try {
     g = b.BuildEntry(e, nullptr, true);
     MapClone(original, g, ids);
-    Resolver r(s, &ids);
-    for (auto& d : b.deferred()) {
-      r.Set(d);
-      d.fn(r);
-    }
+    // a copy of live objects: their references are what the game left them, not data to check
+    ResolveAll(s, b, &ids);
     // keep the original's world placement, then attach
     g->transform()->set_position(original->transform()->position());
     g->transform()->set_rotation(original->transform()->rotation());

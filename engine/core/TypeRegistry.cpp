@@ -38,6 +38,19 @@ void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
   r.byType.emplace(info->type, info.get());
   r.all.push_back(std::move(info));
 }
+std::string TypeRegistry::Place(const std::source_location& at) {
+  std::string file = at.file_name();
+  // build folders see sources as "../../engine/..."; the message names them from the source tree
+  while (file.rfind("../", 0) == 0) file.erase(0, 3);
+  return file + ":" + std::to_string(at.line());
+}
+void TypeRegistry::RefuseSecond(const std::string& name, const std::string& first, const std::string& second,
+                                const std::string& asName) {
+  if (asName.empty() || asName == name)
+    throw RegistrationError("component type \"" + name + "\" is registered twice: at " + first + " and at " + second);
+  throw RegistrationError("component type \"" + name + "\" (registered at " + first + ") is registered again as \"" +
+                          asName + "\" at " + second);
+}
 TypeInfo* TypeRegistry::Find(const std::string& name) {
   auto it = R().byName.find(name);
   return it == R().byName.end() ? nullptr : it->second;

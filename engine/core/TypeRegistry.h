@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -38,6 +40,10 @@ class DataError : public std::runtime_error {
   std::string file, pointer, reason;
 };
 
+class ResolveContext;
+/// Finds the object a reference written in data names (nullptr for none; throws when it does not resolve).
+using ResolveReference = std::function<Object*(ResolveContext&, const Json& ref)>;
+
 /// What a field reader knows: where it is (for errors) and how to defer reference resolution.
 class ReadContext {
  public:
@@ -45,8 +51,10 @@ class ReadContext {
   /// Throws DataError at the current place.
   // Not virtual: the compiler sees the throw, so a reader may end on a failure without a dummy return.
   [[noreturn]] void Fail(const std::string& reason) const { throw DataError(File(), Where(), reason); }
-  /// Defers `fn` until the whole scene or template is built. `fn` resolves references by path.
-  virtual void Defer(std::function<void(class ResolveContext&)> fn) = 0;
+  /// Resolves the reference `ref` read at the current place once the whole scene or template is built. The
+  /// answer of `resolve` is then written through the field being read (the reference itself, or element i of
+  /// its list), never through an address taken now: an override may replace the list in between.
+  virtual void DeferReference(const Json& ref, ResolveReference resolve) = 0;
   /// Current JSON pointer (for messages).
   virtual std::string Where() const = 0;
   virtual const std::string& File() const = 0;
@@ -107,13 +115,30 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
     else return v;
   }
 };
+// ---- enumerations: by name ("Tiled") or by number (2), nothing else ----
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static_assert(HasEnumNames<T>::value,
+                "an enumeration read from data needs its names: ENGINE_ENUM_NAMES(Type, Value, ...) after it");
   static void Read(const Json& j, T& v, ReadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer (enum)");
-    v = static_cast<T>(j.get<int64_t>());
+    if (j.is_string()) {
+      const std::string s = j.get<std::string>();
+      if (!EnumFromName(s, v)) c.Fail("unknown name \"" + s + "\": expected one of " + enum_names::List<T>());
+      return;
+    }
+    if (!j.is_number_integer()) c.Fail("expected a name or a number: one of " + enum_names::List<T>());
+    const int64_t i = j.get<int64_t>();
+    for (const auto& n : EnumNames<T>::values)
+      if (static_cast<int64_t>(n.value) == i) {
+        v = n.value;
+        return;
+      }
+    c.Fail(std::to_string(i) + " is out of range: expected one of " + enum_names::List<T>());
   }
-  static Json Write(const T& v, const WriteContext&) { return static_cast<int64_t>(v); }
+  static Json Write(const T& v, const WriteContext&) {
+    if (const char* n = EnumToName(v)) return n;
+    return static_cast<int64_t>(v);
+  }
 };
 template <>
 struct FieldCodec<std::string> {
@@ -178,14 +203,12 @@ struct FieldCodec<Ref<T>> {
     v.reset();
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
     if (!j.is_string() && !(j.is_object() && j.contains("$ref"))) c.Fail("expected a reference path");
-    Ref<T>* slot = &v;
-    Json ref = j;
-    c.Defer([slot, ref](ResolveContext& r) {
+    c.DeferReference(j, [](ResolveContext& r, const Json& ref) -> Object* {
       if constexpr (std::is_same_v<T, GameObject>) {
-        *slot = r.ResolveObject(ref);
+        return r.ResolveObject(ref);
       } else {
         static_assert(std::is_base_of_v<Component, T>, "Ref fields point at GameObjects or Components");
-        *slot = dynamic_cast<T*>(r.ResolveComponent(ref, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; }));
+        return r.ResolveComponent(ref, [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
       }
     });
   }
@@ -194,17 +217,48 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+/// How a resolved reference is written into a field's value: `index` is -1 for the value itself, else the
+/// element of a list. Assign answers false when there is no such place (then nothing is written).
+template <class F>
+struct ReferenceSlots : std::false_type {};
+template <class T>
+struct ReferenceSlots<Ref<T>> : std::true_type {
+  static bool Assign(Ref<T>& v, int64_t index, Object* o) {
+    if (index != -1) return false;
+    v = dynamic_cast<T*>(o);
+    return true;
+  }
+};
+template <class T>
+struct ReferenceSlots<std::vector<Ref<T>>> : std::true_type {
+  static bool Assign(std::vector<Ref<T>>& v, int64_t index, Object* o) {
+    if (index < 0 || static_cast<size_t>(index) >= v.size()) return false;
+    return ReferenceSlots<Ref<T>>::Assign(v[static_cast<size_t>(index)], -1, o);
+  }
+};
+
 // ---- the registry ----
 struct FieldInfo {
   std::string name;
   std::function<void(Component*, const Json&, ReadContext&)> read;
   std::function<Json(const Component*, const WriteContext&)> write;
+  /// Reference fields: writes a resolved reference into the field (see ReferenceSlots).
+  std::function<bool(Component*, int64_t index, Object*)> assign;
+  /// A required reference: a build that leaves it unset is refused. `isSet` says whether it is set.
+  bool required = false;
+  std::function<bool(const Component*)> isSet;
 };
+
+/// Marks a reference field the component cannot work without: `.Field("animator", &Enemy::animator, Required)`.
+struct RequiredField {};
+inline constexpr RequiredField Required{};
 
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
   int executionOrder = 0;
+  /// The registration's place in the source ("file:line"), for the message when a type is registered twice.
+  std::string registeredAt;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::unordered_map<std::string, std::function<void(Component*)>> methods;
@@ -228,14 +282,27 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class F>
   TypeBuilder& Field(const std::string& name, F T::*member) {
-    info_.fields.push_back(FieldInfo{
-        name,
-        [member](Component* c, const Json& j, ReadContext& ctx) {
-          FieldCodec<F>::Read(j, static_cast<T*>(c)->*member, ctx);
-        },
-        [member](const Component* c, const WriteContext& w) {
-          return FieldCodec<F>::Write(static_cast<const T*>(c)->*member, w);
-        }});
+    FieldInfo f{name,
+                [member](Component* c, const Json& j, ReadContext& ctx) {
+                  FieldCodec<F>::Read(j, static_cast<T*>(c)->*member, ctx);
+                },
+                [member](const Component* c, const WriteContext& w) {
+                  return FieldCodec<F>::Write(static_cast<const T*>(c)->*member, w);
+                }};
+    if constexpr (ReferenceSlots<F>::value) {
+      f.assign = [member](Component* c, int64_t index, Object* o) {
+        return ReferenceSlots<F>::Assign(static_cast<T*>(c)->*member, index, o);
+      };
+    }
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// A reference that must be set once the scene or template is built (see RequiredField).
+  template <class U>
+  TypeBuilder& Field(const std::string& name, Ref<U> T::*member, RequiredField) {
+    Field(name, member);
+    info_.fields.back().required = true;
+    info_.fields.back().isSet = [member](const Component* c) { return (static_cast<const T*>(c)->*member).get() != nullptr; };
     return *this;
   }
   /// A field read and written through functions (for properties with side effects). Not for references:
@@ -284,17 +351,32 @@ struct HasReflect : std::false_type {};
 template <class T>
 struct HasReflect<T, std::void_t<decltype(T::Reflect(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
 
+/// A component type registered twice (a name or a class taken by another registration).
+class RegistrationError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
 class TypeRegistry {
  public:
-  /// Registers T under `name`; T::Reflect(TypeBuilder<T>&) is called when present.
-  /// A name registered twice keeps the first registration.
+  /// Registers T under `name`; T::Reflect(TypeBuilder<T>&) is called when present. Running the same
+  /// registration again (a module installed anew) answers the first one; a second registration of the name
+  /// or of the class elsewhere throws RegistrationError.
   template <class T>
-  static TypeInfo& Register(const std::string& name, int executionOrder = 0) {
-    if (auto* existing = Find(name)) return *existing;
+  static TypeInfo& Register(const std::string& name, int executionOrder = 0,
+                            std::source_location at = std::source_location::current()) {
+    const std::string where = Place(at);
+    if (auto* existing = Find(name)) {
+      if (existing->type != std::type_index(typeid(T)) || existing->registeredAt != where)
+        RefuseSecond(name, existing->registeredAt, where);
+      return *existing;
+    }
+    if (auto* other = Find(std::type_index(typeid(T)))) RefuseSecond(other->name, other->registeredAt, where, name);
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
     info->executionOrder = executionOrder;
+    info->registeredAt = where;
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
       info->create = [] { return std::unique_ptr<Component>(new T()); };
     }
@@ -315,6 +397,10 @@ class TypeRegistry {
 
  private:
   static void Add(std::unique_ptr<TypeInfo> info);
+  static std::string Place(const std::source_location& at);
+  /// Throws RegistrationError: `name` was registered at `first` and again at `second` (as `asName`).
+  [[noreturn]] static void RefuseSecond(const std::string& name, const std::string& first, const std::string& second,
+                                        const std::string& asName = {});
 };
 
 template <class T>

@@ -9,40 +9,6 @@
 
 namespace engine {
 
-void FieldCodec<RigidbodyType2D>::Read(const Json& j, RigidbodyType2D& v, ReadContext& c) {
-  if (j.is_string()) {
-    const std::string s = j.get<std::string>();
-    if (s == "Dynamic")
-      v = RigidbodyType2D::Dynamic;
-    else if (s == "Kinematic")
-      v = RigidbodyType2D::Kinematic;
-    else if (s == "Static")
-      v = RigidbodyType2D::Static;
-    else
-      c.Fail("expected \"Dynamic\", \"Kinematic\" or \"Static\", got \"" + s + "\"");
-    return;
-  }
-  if (j.is_number_integer()) {
-    int64_t i = j.get<int64_t>();
-    if (i < 0 || i > 2) c.Fail("a body type is 0 (Dynamic), 1 (Kinematic) or 2 (Static)");
-    v = static_cast<RigidbodyType2D>(i);
-    return;
-  }
-  c.Fail("expected a body type (\"Dynamic\", \"Kinematic\" or \"Static\")");
-}
-
-Json FieldCodec<RigidbodyType2D>::Write(const RigidbodyType2D& v, const WriteContext&) {
-  switch (v) {
-    case RigidbodyType2D::Dynamic:
-      return "Dynamic";
-    case RigidbodyType2D::Kinematic:
-      return "Kinematic";
-    case RigidbodyType2D::Static:
-      return "Static";
-  }
-  return "Dynamic";
-}
-
 Rigidbody2D::Rigidbody2D() = default;
 
 Rigidbody2D::~Rigidbody2D() {

@@ -16,13 +16,6 @@ namespace engine {
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 enum class ForceMode2D { Force = 0, Impulse = 1 };
 
-/// "Dynamic", "Kinematic", "Static" (or 0, 1, 2) in scene data.
-template <>
-struct FieldCodec<RigidbodyType2D> {
-  static void Read(const Json& j, RigidbodyType2D& v, ReadContext& c);
-  static Json Write(const RigidbodyType2D& v, const WriteContext&);
-};
-
 struct BodySim;
 
 class Rigidbody2D : public Component {
@@ -108,3 +101,6 @@ class Rigidbody2D : public Component {
 };
 
 }  // namespace engine
+
+/// "Dynamic", "Kinematic", "Static" (or 0, 1, 2) in scene data.
+ENGINE_ENUM_NAMES(engine::RigidbodyType2D, Dynamic, Kinematic, Static)

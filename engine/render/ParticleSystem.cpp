@@ -43,46 +43,7 @@ SDL_Texture* InkDot() {
   return tex ? tex->sdl() : nullptr;
 }
 
-template <class E>
-struct EnumName {
-  E value;
-  const char* name;
-};
-constexpr EnumName<ParticleSystemShapeType> kShapes[] = {
-    {ParticleSystemShapeType::Point, "Point"}, {ParticleSystemShapeType::Circle, "Circle"}, {ParticleSystemShapeType::Cone, "Cone"}};
-constexpr EnumName<ParticleSystemSimulationSpace> kSpaces[] = {
-    {ParticleSystemSimulationSpace::Local, "Local"}, {ParticleSystemSimulationSpace::World, "World"}};
-
-template <class E, size_t N>
-void ReadEnum(const Json& j, E& v, ReadContext& c, const EnumName<E> (&names)[N]) {
-  if (j.is_number_integer()) {
-    auto i = j.get<int64_t>();
-    if (i < 0 || i >= static_cast<int64_t>(N)) c.Fail("value out of range");
-    v = static_cast<E>(i);
-    return;
-  }
-  if (j.is_string())
-    for (auto& n : names)
-      if (j.get<std::string>() == n.name) {
-        v = n.value;
-        return;
-      }
-  std::string all;
-  for (auto& n : names) all += std::string(all.empty() ? "" : ", ") + "\"" + n.name + "\"";
-  c.Fail("expected one of " + all);
-}
-template <class E, size_t N>
-Json WriteEnum(E v, const EnumName<E> (&names)[N]) {
-  for (auto& n : names)
-    if (n.value == v) return n.name;
-  return static_cast<int>(v);
-}
 }  // namespace
-
-void FieldCodec<ParticleSystemShapeType>::Read(const Json& j, ParticleSystemShapeType& v, ReadContext& c) { ReadEnum(j, v, c, kShapes); }
-Json FieldCodec<ParticleSystemShapeType>::Write(const ParticleSystemShapeType& v, const WriteContext&) { return WriteEnum(v, kShapes); }
-void FieldCodec<ParticleSystemSimulationSpace>::Read(const Json& j, ParticleSystemSimulationSpace& v, ReadContext& c) { ReadEnum(j, v, c, kSpaces); }
-Json FieldCodec<ParticleSystemSimulationSpace>::Write(const ParticleSystemSimulationSpace& v, const WriteContext&) { return WriteEnum(v, kSpaces); }
 
 void FieldCodec<ParticleBurst>::Read(const Json& j, ParticleBurst& v, ReadContext& c) {
   if (!j.is_object()) c.Fail("expected {\"time\": s, \"count\": n | [min, max], \"cycles\": n, \"repeatInterval\": s}");

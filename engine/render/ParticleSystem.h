@@ -33,16 +33,6 @@ struct FieldCodec<ParticleBurst> {
   static void Read(const Json& j, ParticleBurst& v, ReadContext& c);
   static Json Write(const ParticleBurst& v, const WriteContext& w);
 };
-template <>
-struct FieldCodec<ParticleSystemShapeType> {
-  static void Read(const Json& j, ParticleSystemShapeType& v, ReadContext& c);
-  static Json Write(const ParticleSystemShapeType& v, const WriteContext&);
-};
-template <>
-struct FieldCodec<ParticleSystemSimulationSpace> {
-  static void Read(const Json& j, ParticleSystemSimulationSpace& v, ReadContext& c);
-  static Json Write(const ParticleSystemSimulationSpace& v, const WriteContext&);
-};
 
 class ParticleSystem : public Renderable {
  public:
@@ -137,3 +127,7 @@ class ParticleSystem : public Renderable {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::ParticleSystemShapeType, Point, Circle, Cone)
+ENGINE_ENUM_NAMES(engine::ParticleSystemSimulationSpace, Local, World)
+ENGINE_ENUM_NAMES(engine::ParticleSystemStopBehavior, StopEmitting, StopEmittingAndClear)

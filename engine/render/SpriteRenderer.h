@@ -28,3 +28,5 @@ class SpriteRenderer : public Renderable {
 };
 
 }  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::SpriteDrawMode, Simple, Sliced, Tiled)

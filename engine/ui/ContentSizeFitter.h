@@ -4,7 +4,6 @@
 // of fitted items is placed with their fitted sizes.
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/ui/UiEnum.h"
 
 namespace engine::ui {
 
@@ -23,4 +22,4 @@ class ContentSizeFitter : public Component {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::ContentSizeFitter::FitMode, "Unconstrained", "PreferredSize")
+ENGINE_ENUM_NAMES(engine::ui::ContentSizeFitter::FitMode, Unconstrained, PreferredSize)

@@ -147,11 +147,9 @@ struct FieldCodec<Event<Args...>> {
       call.method = e["method"].get<std::string>();
       call.hasArg = e.contains("arg");
       call.arg = call.hasArg ? e["arg"] : Json(nullptr);
-      Json ref = e["target"];
       std::string method = call.method;
       bool hasArg = call.hasArg;
-      auto* vec = &calls;
-      c.Defer([vec, i, ref, method, hasArg](ResolveContext& r) {
+      c.DeferReference(e["target"], [method, hasArg](ResolveContext& r, const Json& ref) -> Object* {
         auto fits = [&](Component* x) {
           const TypeInfo* info = TypeRegistry::InfoOf(x);
           if (!info) return false;
@@ -167,7 +165,7 @@ struct FieldCodec<Event<Args...>> {
           r.Fail("UI event call: " + (info ? info->name : std::string("the target")) + " has no method \"" + method +
                  "\"" + (hasArg ? " taking a value" : ""));
         }
-        (*vec)[i].target = target;
+        return target;
       });
       c.Pop();
     }
@@ -181,6 +179,17 @@ struct FieldCodec<Event<Args...>> {
       a.push_back(e);
     }
     return a;
+  }
+};
+
+/// A wired call's target is written through the event: call i of its current list.
+template <class... Args>
+struct ReferenceSlots<Event<Args...>> : std::true_type {
+  static bool Assign(Event<Args...>& ev, int64_t index, Object* o) {
+    auto& calls = ev.persistentCalls();
+    if (index < 0 || static_cast<size_t>(index) >= calls.size()) return false;
+    calls[static_cast<size_t>(index)].target = dynamic_cast<Component*>(o);
+    return true;
   }
 };
 

@@ -29,6 +29,6 @@ class GridLayoutGroup : public LayoutGroup {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::GridLayoutGroup::Corner, "UpperLeft", "UpperRight", "LowerLeft", "LowerRight")
-ENGINE_UI_ENUM_CODEC(engine::ui::GridLayoutGroup::Axis, "Horizontal", "Vertical")
-ENGINE_UI_ENUM_CODEC(engine::ui::GridLayoutGroup::Constraint, "Flexible", "FixedColumnCount", "FixedRowCount")
+ENGINE_ENUM_NAMES(engine::ui::GridLayoutGroup::Corner, UpperLeft, UpperRight, LowerLeft, LowerRight)
+ENGINE_ENUM_NAMES(engine::ui::GridLayoutGroup::Axis, Horizontal, Vertical)
+ENGINE_ENUM_NAMES(engine::ui::GridLayoutGroup::Constraint, Flexible, FixedColumnCount, FixedRowCount)

@@ -10,9 +10,9 @@
 // fillOrigin numbers: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top; Radial360 0 bottom,
 // 1 right, 2 top, 3 left. The default, 2, starts a radial fill at the top (and reads as left/bottom
 // for the straight fills).
+#include "engine/core/TypeRegistry.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiEnum.h"
 
 namespace engine::ui {
 
@@ -68,5 +68,5 @@ class Image : public Graphic {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::Image::Type, "Simple", "Sliced", "Filled")
-ENGINE_UI_ENUM_CODEC(engine::ui::Image::FillMethod, "Horizontal", "Vertical", "Radial360")
+ENGINE_ENUM_NAMES(engine::ui::Image::Type, Simple, Sliced, Filled)
+ENGINE_ENUM_NAMES(engine::ui::Image::FillMethod, Horizontal, Vertical, Radial360)

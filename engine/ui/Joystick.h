@@ -8,13 +8,13 @@
 // stick has taken the pointer's position; onPointerUp's listeners still read the values at release,
 // after which the stick returns to its centre.
 #include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IInitializePotentialDragHandler.h"
 #include "engine/ui/IPointerDownHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiEnum.h"
 
 namespace engine::ui {
 
@@ -62,4 +62,4 @@ class Joystick : public Component,
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::Joystick::AxisOptions, "Both", "Horizontal", "Vertical")
+ENGINE_ENUM_NAMES(engine::ui::Joystick::AxisOptions, Both, Horizontal, Vertical)

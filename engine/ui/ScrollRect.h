@@ -8,13 +8,13 @@
 // The normalised position is 0..1 per axis: x 0 shows the content's left end, 1 its right end; y 0 the
 // bottom, 1 the top.
 #include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/IBeginDragHandler.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IEndDragHandler.h"
 #include "engine/ui/IInitializePotentialDragHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiEnum.h"
 
 namespace engine::ui {
 
@@ -85,4 +85,4 @@ class ScrollRect : public Component,
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::ScrollRect::MovementType, "Unrestricted", "Elastic", "Clamped")
+ENGINE_ENUM_NAMES(engine::ui::ScrollRect::MovementType, Unrestricted, Elastic, Clamped)

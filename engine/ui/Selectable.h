@@ -9,7 +9,6 @@
 #include "engine/ui/IPointerEnterHandler.h"
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
-#include "engine/ui/UiEnum.h"
 
 namespace engine::ui {
 
@@ -63,4 +62,4 @@ class Selectable : public Component,
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::Selectable::Transition, "None", "ColorTint")
+ENGINE_ENUM_NAMES(engine::ui::Selectable::Transition, None, ColorTint)

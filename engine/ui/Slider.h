@@ -67,4 +67,4 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::Slider::Direction, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")
+ENGINE_ENUM_NAMES(engine::ui::Slider::Direction, LeftToRight, RightToLeft, BottomToTop, TopToBottom)

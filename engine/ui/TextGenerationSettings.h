@@ -1,7 +1,7 @@
 #pragma once
 // What a text is laid out with: face, size, colour, box and the wrap and alignment rules.
 #include "engine/core/Math.h"
-#include "engine/ui/UiEnum.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine::ui {
 
@@ -35,7 +35,7 @@ struct TextGenerationSettings {
 
 }  // namespace engine::ui
 
-ENGINE_UI_ENUM_CODEC(engine::ui::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
-ENGINE_UI_ENUM_CODEC(engine::ui::HorizontalWrapMode, "Wrap", "Overflow")
-ENGINE_UI_ENUM_CODEC(engine::ui::VerticalWrapMode, "Truncate", "Overflow")
+ENGINE_ENUM_NAMES(engine::ui::TextAnchor, UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
+                  LowerLeft, LowerCenter, LowerRight)
+ENGINE_ENUM_NAMES(engine::ui::HorizontalWrapMode, Wrap, Overflow)
+ENGINE_ENUM_NAMES(engine::ui::VerticalWrapMode, Truncate, Overflow)

@@ -1,5 +1,6 @@
 #pragma once
 // The swordsman's state. The boss's dash engine shares it and is the only user of ForceOut.
+#include "engine/core/EnumNames.h"
 
 enum class CharacterState : int {
   Idle = 0,
@@ -11,3 +12,5 @@ enum class CharacterState : int {
   ForceOut = 3,
   Tired = 4,
 };
+
+ENGINE_ENUM_NAMES(CharacterState, Idle, In, Out, ForceOut, Tired)

@@ -73,7 +73,16 @@ LevelGoal LevelGoal::FromJson(const nlohmann::json& j) {
   g.index = whole("index");
   g.desc = text("desc");
   g.name = text("name");
-  g.type = static_cast<LevelGoalType>(whole("type"));
+  const auto& type = need("type");
+  if (type.is_string()) {
+    if (!engine::EnumFromName(type.get<std::string>(), g.type))
+      throw std::runtime_error("type「" + type.get<std::string>() + "」不是目标的种类");
+  } else {
+    const int t = whole("type");
+    if (!engine::EnumToName(static_cast<LevelGoalType>(t)))
+      throw std::runtime_error("type " + std::to_string(t) + " 不是目标的种类");
+    g.type = static_cast<LevelGoalType>(t);
+  }
   const auto& amount = need("amount");
   if (!amount.is_number()) throw std::runtime_error("amount 应为数字");
   g.amount = amount.get<float>();

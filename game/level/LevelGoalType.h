@@ -2,6 +2,8 @@
 // What a goal measures. The catalogue's table names each kind by a Chinese key (see LevelGoalDB);
 // Score has no key, so the table cannot ask for it. "Run" values belong to the goal tracker and
 // start at 0 with every run; "total" values are lifetime statistics of the saved record.
+#include "engine/core/EnumNames.h"
+
 enum class LevelGoalType : int {
   KillStreak = 0,         // 单局连杀: longest kill streak of the run
   KillAmount = 1,         // 单局杀敌数: enemies killed in the run
@@ -29,3 +31,8 @@ enum class LevelGoalType : int {
   totalRenzheKills = 23,  // 累计忍者
   totalSingIn = 24,       // 累计登录: saved signInDays
 };
+
+ENGINE_ENUM_NAMES(LevelGoalType, KillStreak, KillAmount, totalKillAmount, Time, UnhurtTime, Score, UltTimes, totalUltTimes,
+                  bounceTime, streak3Times, streak5Times, streak8Times, streak10Times, streak15Times, DaoKills,
+                  QiangKills, GongKills, DunKills, RenzheKills, totalDaoKills, totalQiangKills, totalGongKills,
+                  totalDunKills, totalRenzheKills, totalSingIn)

@@ -60,7 +60,7 @@ def wall(name, cx, cy, length, angle):
         "rotation": r3(angle),
         "components": [
             {"type": "BoxCollider2D", "size": size},
-            {"type": "SpriteRenderer", "sprite": "art/level/wall.svg", "drawMode": 2, "size": size,
+            {"type": "SpriteRenderer", "sprite": "art/level/wall.svg", "drawMode": "Tiled", "size": size,
              "sortingOrder": 3},
         ],
     }
@@ -155,12 +155,12 @@ def floor(w, h, seed_props, dusk=None):
     """The paper ground; `dusk`, a colour, washes it over (a night level)."""
     kids = [
         {"name": "Paper", "position": [0, 0, 5],
-         "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": 2,
+         "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": "Tiled",
                          "size": [r3(w + 24), r3(h + 20)], "sortingLayerName": "Background", "sortingOrder": 0}]},
     ]
     if dusk:
         kids.append({"name": "Dusk", "position": [0, 0, 4],
-                     "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": 2,
+                     "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": "Tiled",
                                      "size": [r3(w + 24), r3(h + 20)], "color": dusk,
                                      "sortingLayerName": "Background", "sortingOrder": 0}]})
     kids += seed_props
@@ -383,8 +383,8 @@ GATE_LENGTH = 3.0  # art/level/gate.svg is 256 px at 85.333 px a unit, hinge at 
 def gate(name, hinge, open_z, door_type, open_time, enemies=(), zone=None, plaque=False):
     """A gate leaf hinged at `hinge`, hanging toward -y when shut, turned to `open_z` degrees to open.
     It is a wall while it stands (layer 8: the aim line banks off it) and re-carves the navigation mesh
-    once it has swung. Type 0 opens when the swordsman enters `zone` ((cx, cy, w, h) relative to the
-    hinge); type 1 once every enemy in `enemies` is dead."""
+    once it has swung. An "area" gate opens when the swordsman enters `zone` ((cx, cy, w, h) relative to
+    the hinge); an "enemy" gate once every enemy in `enemies` is dead."""
     door = {"type": "Door", "doorType": door_type, "openTime": open_time, "rotation": [0, 0, open_z],
             "enemies": list(enemies)}
     comps = [door]
@@ -666,8 +666,8 @@ def level_4():
     # east wall opens as the swordsman comes to it, and beyond it lies the way out.
     west = [i for i, e in enumerate(foes) if e[1] < 0]
     gates = [
-        gate("Gate", (0.0, 1.7), 90, 1, 1.2, enemies=enemy_refs(foes, west), plaque=True),
-        gate("Postern", (w / 2 + THICK / 2, EXIT_GAP + 0.15), 90, 0, 0.8, zone=(-1.6, -EXIT_GAP - 0.15, 2.4, 3.0)),
+        gate("Gate", (0.0, 1.7), 90, "enemy", 1.2, enemies=enemy_refs(foes, west), plaque=True),
+        gate("Postern", (w / 2 + THICK / 2, EXIT_GAP + 0.15), 90, "area", 0.8, zone=(-1.6, -EXIT_GAP - 0.15, 2.4, 3.0)),
         exit_zone(w / 2 + 2.3, 0.0, 2.0, 2 * EXIT_GAP - 0.2),
     ]
     return level("Level_4", w, h, (-12.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_4.wav", title,
