@@ -195,9 +195,11 @@ class Builder final : public ReadContext {
   std::vector<GameObject*>& created() { return created_; }
 
   /// Refuses the build when a component built here has a required reference unset once references are
-  /// resolved: at the place that set it to nothing, else at the component's entry.
+  /// resolved: at the place that set it to nothing, else at the component's entry. A component the data
+  /// leaves disabled does not run, so it is a stand-in that needs none.
   void CheckRequiredReferences() const {
     for (const BuiltComponent& b : built_) {
+      if (!b.component->enabled()) continue;
       for (const FieldInfo& f : b.info->fields) {
         if (!f.required || f.isSet(b.component)) continue;
         std::string reason = "required reference \"" + f.name + "\" of " + b.info->name + " is not set";
