@@ -282,13 +282,14 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   template <class F>
   TypeBuilder& Field(const std::string& name, F T::*member) {
-    FieldInfo f{name,
-                [member](Component* c, const Json& j, ReadContext& ctx) {
-                  FieldCodec<F>::Read(j, static_cast<T*>(c)->*member, ctx);
-                },
-                [member](const Component* c, const WriteContext& w) {
-                  return FieldCodec<F>::Write(static_cast<const T*>(c)->*member, w);
-                }};
+    FieldInfo f;
+    f.name = name;
+    f.read = [member](Component* c, const Json& j, ReadContext& ctx) {
+      FieldCodec<F>::Read(j, static_cast<T*>(c)->*member, ctx);
+    };
+    f.write = [member](const Component* c, const WriteContext& w) {
+      return FieldCodec<F>::Write(static_cast<const T*>(c)->*member, w);
+    };
     if constexpr (ReferenceSlots<F>::value) {
       f.assign = [member](Component* c, int64_t index, Object* o) {
         return ReferenceSlots<F>::Assign(static_cast<T*>(c)->*member, index, o);
@@ -310,16 +311,17 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
     static_assert(!HoldsReference<std::decay_t<F>>::value, "a reference field must be a Field, not a Property");
-    info_.fields.push_back(FieldInfo{
-        name,
-        [setter](Component* c, const Json& j, ReadContext& ctx) {
-          std::decay_t<F> v{};
-          FieldCodec<std::decay_t<F>>::Read(j, v, ctx);
-          (static_cast<T*>(c)->*setter)(v);
-        },
-        [getter](const Component* c, const WriteContext& w) {
-          return FieldCodec<std::decay_t<F>>::Write((static_cast<const T*>(c)->*getter)(), w);
-        }});
+    FieldInfo f;
+    f.name = name;
+    f.read = [setter](Component* c, const Json& j, ReadContext& ctx) {
+      std::decay_t<F> v{};
+      FieldCodec<std::decay_t<F>>::Read(j, v, ctx);
+      (static_cast<T*>(c)->*setter)(v);
+    };
+    f.write = [getter](const Component* c, const WriteContext& w) {
+      return FieldCodec<std::decay_t<F>>::Write((static_cast<const T*>(c)->*getter)(), w);
+    };
+    info_.fields.push_back(std::move(f));
     return *this;
   }
   template <class R>
