@@ -310,7 +310,8 @@ class TypeBuilder {
   /// they are resolved after the build into the value read, which here is a temporary.
   template <class F>
   TypeBuilder& Property(const std::string& name, F (T::*getter)() const, void (T::*setter)(F)) {
-    static_assert(!HoldsReference<std::decay_t<F>>::value, "a reference field must be a Field, not a Property");
+    static_assert(!HoldsReference<std::decay_t<F>>::value && !ReferenceSlots<std::decay_t<F>>::value,
+                  "a reference field must be a Field, not a Property");
     FieldInfo f;
     f.name = name;
     f.read = [setter](Component* c, const Json& j, ReadContext& ctx) {
