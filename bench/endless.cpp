@@ -79,7 +79,9 @@ void BuildEndless(int enemies) {
   Engine::ResetForTests();
   Random::InitState(11);
   SceneManager::LoadScene("Endless");
-  LevelManager::Instance()->isStop = true;  // the factory's batches stay away
+  LevelManager* level = LevelManager::Instance();
+  if (!level) std::abort();
+  level->isStop = true;  // the factory's batches stay away
   for (int i = 0; i < 70; ++i) Engine::Frame(kFrame, false);  // the mesh, and the gathering cooldown
   CharacterController::Instance()->cantHurt = true;
 

@@ -11,7 +11,7 @@
 #include "combat/ScreenCursorToWorld2D.h"
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "enemies/CiEnemy.h"
 #include "enemies/DestroyDelay.h"
 #include "enemies/Door.h"

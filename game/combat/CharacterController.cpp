@@ -8,8 +8,10 @@
 #include "combat/CursorControl.h"
 #include "combat/PlayerAnimControl.h"
 #include "combat/SetPosition.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/IGoalTracker.h"
+#include "common/ILevelRun.h"
+#include "common/Link.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/FindEnemyScript.h"
 #include "engine/async/Async.h"
@@ -383,8 +385,10 @@ Task CharacterController::HandleOut() {
       for (Enemy* e : distinct)
         if (std::any_of(enemyMarked.begin(), enemyMarked.end(), [e](const Ref<Enemy>& r) { return r.get() == e; }))
           alive.push_back(e);
-      common::LevelLink::KillEnemyCount(distinctEnemyMarkedCnt, alive);
-      if (isFullDash()) common::LevelLink::UseUlt();
+      if (auto* goals = common::Link<common::IGoalTracker>::Get()) {
+        goals->KillEnemyCount(distinctEnemyMarkedCnt, alive);
+        if (isFullDash()) goals->UseUlt();
+      }
     }
 
     // 14. A dash that ends under the pause panel leaves the game paused.
@@ -421,7 +425,7 @@ Task CharacterController::OnSegmentEnd(bool onWall) {
 
   if (onWall) {
     if (PlayerAnimControl* a = playerAnimControl.get()) a->OnWall();
-    common::LevelLink::Bounce();
+    if (auto* goals = common::Link<common::IGoalTracker>::Get()) goals->Bounce();
     Play(segmentEnd.get(), transform()->position());
     co_return;
   }
@@ -456,7 +460,7 @@ void CharacterController::RaycastOnEnemy(engine::Collider2D* other) {
   const Enemy* owner = link ? link->GetEnemyScript() : nullptr;
   if (!owner) throw std::runtime_error("伤害物体" + g->name + "缺少 FindEnemyScript 或其所属敌人，无法造成伤害");
   health -= owner->damage;
-  common::LevelLink::AnimUIHeartLoss(health, 1.0f);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->AnimUIHeartLoss(health, 1.0f);
   RefreshHeartsAfter(1.0f);
   HitOutcome(true);
 }
@@ -471,7 +475,7 @@ void CharacterController::HitByDamage(Enemy* enemy) {
     return;
   }
   health -= enemy->damage;
-  common::LevelLink::AnimUIHeartLoss(health, 0.2f);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->AnimUIHeartLoss(health, 0.2f);
   RefreshHeartsAfter(0.2f);
   // Once the boss has landed a blow the breath comes back faster for the rest of the level.
   manaRegen = 100.0f;
@@ -501,7 +505,7 @@ void CharacterController::HitOutcome(bool hazard) {
 void CharacterController::Respawn() {
   PlayerAnimControl* anim = playerAnimControl.get();
   health = healthMax;
-  common::LevelLink::SetUIHeart(health);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->SetUIHeart(health);
   if (anim) anim->SetHatState(health);
   isDied = false;
   // The death switched his contact trigger off; nothing else turns it on before a dash ends, and
@@ -543,7 +547,8 @@ void CharacterController::PushEnemiesAway(float radius) {
 void CharacterController::RefreshHeartsAfter(float seconds) {
   Ref<CharacterController> self(this);
   engine::Tween::DelayedCall(seconds, [self] {
-    if (CharacterController* c = self.get()) common::LevelLink::SetUIHeart(c->health);
+    CharacterController* c = self.get();
+    if (auto* run = common::Link<common::ILevelRun>::Get(); run && c) run->SetUIHeart(c->health);
   })->SetTarget(this);
 }
 
@@ -583,7 +588,30 @@ void CharacterController::SpawnAfterimage() {
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-void CharacterController::Awake() { Singleton::Awake(); }
+void CharacterController::Awake() {
+  Singleton::Awake();
+  common::Link<common::IPlayer>::Register(this, this);
+}
+
+void CharacterController::OnDestroy() { common::Link<common::IPlayer>::Unregister(this); }
+
+engine::Transform* CharacterController::PlayerTransform() { return transform(); }
+
+void CharacterController::EnterWarning() {
+  countWarning += 1;
+  isWarning = true;
+  if (GameObject* sign = objWarning.get()) sign->SetActive(true);
+}
+
+void CharacterController::LeaveWarning() {
+  countWarning -= 1;
+  if (countWarning <= 0) {
+    isWarning = false;
+    if (GameObject* sign = objWarning.get()) sign->SetActive(false);
+  }
+}
+
+void CharacterController::SetControlEnabled(bool on) { set_enabled(on); }
 
 void CharacterController::Start() {
   cam = engine::Camera::main();
@@ -596,7 +624,7 @@ void CharacterController::Start() {
   // playerPos is first recorded by the frame routine; until then the path is two points at the origin,
   // so a dash released before any plan still has a path.
   bouncePointList = {playerPos, playerPos};
-  common::LevelLink::SetUIHeart(health);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->SetUIHeart(health);
 }
 
 void CharacterController::TurnToward(Vector2 dir, float blend) {

@@ -1,10 +1,12 @@
 #pragma once
 // The swordsman: his state machine, mana and hearts, the gathering of breath (bullet time, camera
 // pull-back, vignette, aim line), the bounce-path planner and the dash that marks and strikes enemies.
-// One per scene; other code reaches it through Instance().
+// One per scene; other code reaches it through Instance(), the enemies and the props through the
+// common::IPlayer link it registers while it lives.
 #include <vector>
 
 #include "combat/CharacterState.h"
+#include "common/IPlayer.h"
 #include "common/Singleton.h"
 #include "engine/async/Task.h"
 #include "engine/core/AnimationCurve.h"
@@ -29,7 +31,7 @@ class Enemy;
 class PlayerAnimControl;
 class SetPosition;
 
-class CharacterController : public common::Singleton<CharacterController> {
+class CharacterController : public common::Singleton<CharacterController>, public common::IPlayer {
  public:
   // ---- input (pointer input calls these) ----
   /// Starts gathering; call only while Idle. Ignored until `inInterval` of player clock has passed
@@ -73,8 +75,16 @@ class CharacterController : public common::Singleton<CharacterController> {
   /// A dash charged to at least 1.9 s that is still running.
   bool isFullDash() const { return inAccumulatedTime >= 1.9f && state == CharacterState::Out; }
 
+  // ---- as the enemies and the props see him ----
+  engine::Transform* PlayerTransform() override;
+  bool IsDied() const override { return isDied; }
+  void EnterWarning() override;
+  void LeaveWarning() override;
+  void SetControlEnabled(bool on) override;
+
   // ---- engine hooks ----
   void Awake() override;
+  void OnDestroy() override;
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(engine::Collider2D* other) override;

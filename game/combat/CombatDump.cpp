@@ -1,7 +1,7 @@
 #include "combat/CombatDump.h"
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/app/Application.h"
 #include "engine/core/Scene.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "engine/core/Log.h"
 
 float MobieControl::Deflection() const {

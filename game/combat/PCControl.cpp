@@ -1,7 +1,7 @@
 #include "combat/PCControl.h"
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "engine/platform/Input.h"
 
 using engine::Input;

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/ISettings.h"
+#include "common/Link.h"
+#include "common/TimeManager.h"
 #include "engine/audio/AudioTweens.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/tween/TweenManager.h"
 
-using common::LevelLink;
+using common::ISettings;
 using engine::AudioSource;
 using engine::ParticleSystem;
 
@@ -83,7 +85,7 @@ void PlayerAnimControl::OnAttackIn() {
   a->ResetTrigger("toIdle");
   a->ResetTrigger("toOut");
   a->ResetTrigger("toFinish");
-  PlayAudio(sourceBreath, soundBreathIn, LevelLink::SoundAll() * LevelLink::SoundBreath(), false);
+  PlayAudio(sourceBreath, soundBreathIn, ISettings::SoundAll() * ISettings::SoundBreath(), false);
   xuliTimer = 0.0f;
   xuliInterval = 1.0f;
   targetDuration = isEnemyType ? 0.5f : 0.2f;
@@ -136,7 +138,7 @@ void PlayerAnimControl::OnAttackOut_3() {
 }
 
 void PlayerAnimControl::OnWall() {
-  PlayAudio(sourceMovement, soundOnWall, LevelLink::SoundAll() * LevelLink::SoundVFX(), false);
+  PlayAudio(sourceMovement, soundOnWall, ISettings::SoundAll() * ISettings::SoundVFX(), false);
 }
 
 void PlayerAnimControl::OnAttackFinish() {
@@ -149,7 +151,7 @@ void PlayerAnimControl::OnAttackFinish() {
 
 void PlayerAnimControl::OnTired() {
   if (auto* a = Anim(animator, gameObject())) a->SetTrigger("toTired");
-  PlayAudio(sourceBreath, soundBreathOut, LevelLink::SoundAll() * 0.8f * LevelLink::SoundBreath(), false);
+  PlayAudio(sourceBreath, soundBreathOut, ISettings::SoundAll() * 0.8f * ISettings::SoundBreath(), false);
   isBreathOut = true;
   Invoke("EndBreathOut", 2.0f);
 }
@@ -186,7 +188,9 @@ void PlayerAnimControl::OnDied() {
   Invoke("DiedLevelFail", 2.0f);
 }
 
-void PlayerAnimControl::DiedLevelFail() { LevelLink::LevelFail(); }
+void PlayerAnimControl::DiedLevelFail() {
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->LevelFail();
+}
 
 void PlayerAnimControl::SetHatState(int health) {
   const int shown = std::min(static_cast<int>(hatList.size()), std::max(health, 0));
@@ -260,7 +264,7 @@ void PlayerAnimControl::Update() {
   if (isInIdle && InIdleState()) {
     isInIdle = false;
     if (!isBreathOut)
-      PlayAudio(sourceBreath, soundBreathIdle, LevelLink::SoundAll() * 0.5f * LevelLink::SoundBreath(), true);
+      PlayAudio(sourceBreath, soundBreathIdle, ISettings::SoundAll() * 0.5f * ISettings::SoundBreath(), true);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "enemies/CiEnemy.h"
 
-#include "combat/CharacterController.h"
+#include "common/IPlayer.h"
+#include "common/Link.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
@@ -33,14 +34,12 @@ void CiEnemy::Pursuit() {
 }
 
 void CiEnemy::OnUpdate() {
-  CharacterController* pc = CharacterController::Instance();
+  common::IPlayer* pc = common::Link<common::IPlayer>::Get();
   float d = 0.0f;
   if (!pc || !PlayerDistance(d)) return;
   if (d < skillDistance && !isPlayerNearby) {
     isPlayerNearby = true;
-    pc->countWarning += 1;
-    pc->isWarning = true;
-    if (engine::GameObject* sign = pc->objWarning.get()) sign->SetActive(true);
+    pc->EnterWarning();
   }
   // A dead ninja inside the radius joins above and leaves here, so at the end of the frame it does
   // not count.
@@ -70,13 +69,7 @@ bool CiEnemy::PlayerDistance(float& d) const {
 
 void CiEnemy::LeaveWarning() {
   isPlayerNearby = false;
-  CharacterController* pc = CharacterController::Instance();
-  if (!pc) return;
-  pc->countWarning -= 1;
-  if (pc->countWarning <= 0) {
-    pc->isWarning = false;
-    if (engine::GameObject* sign = pc->objWarning.get()) sign->SetActive(false);
-  }
+  if (common::IPlayer* pc = common::Link<common::IPlayer>::Get()) pc->LeaveWarning();
 }
 
 void CiEnemy::Reflect(engine::TypeBuilder<CiEnemy>& t) {

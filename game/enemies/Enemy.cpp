@@ -4,9 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/IPlayer.h"
+#include "common/Link.h"
+#include "common/TimeManager.h"
 #include "enemies/EnemyControlExtra.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -49,7 +50,7 @@ void Enemy::Start() {
     agent->set_speed(moveSpeed);
     agent->set_angularSpeed(turnSpeed);
   }
-  if (CharacterController* c = CharacterController::Instance()) player = c->transform();
+  if (common::IPlayer* p = common::Link<common::IPlayer>::Get()) player = p->PlayerTransform();
   enemyControlExtra = GetComponent<EnemyControlExtra>();
 }
 
@@ -57,8 +58,8 @@ void Enemy::Update() {
   OnUpdate();
 
   if (isDie || !isTrigger) return;
-  CharacterController* controller = CharacterController::Instance();
-  if (controller && controller->isDied) return;
+  common::IPlayer* swordsman = common::Link<common::IPlayer>::Get();
+  if (swordsman && swordsman->IsDied()) return;
   Require(player.get() != nullptr, "player");
 
   const Vector3 target = player->position();
@@ -151,8 +152,9 @@ void Enemy::GetDeath() {
   diedObj->SetActive(true);
   if (auto* body = GetComponent<engine::Collider2D>()) body->set_enabled(false);
 
-  common::LevelLink::EnemyDestroy();
-  const float fade = common::LevelLink::EnemyFadeTime();
+  common::ILevelRun* run = common::Link<common::ILevelRun>::Get();
+  if (run) run->EnemyDestroy();
+  const float fade = run ? run->EnemyFadeTime() : 0.0f;
   if (fade != 0.0f) Invoke("EnemyFade", fade);
 
   Require(enemyControlExtra.get() != nullptr, "enemyControlExtra");

@@ -1,6 +1,7 @@
 #include "enemies/EnemyControlExtra.h"
 
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/Link.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -10,8 +11,9 @@ void EnemyControlExtra::OnDie() {
   for (const auto& s : characterSprites)
     if (engine::SpriteRenderer* r = s.get()) r->sortingLayerName = "DiedBody";
   if (auto* agent = GetComponent<engine::NavMeshAgent>()) agent->set_enabled(false);
-  startCount = common::LevelLink::EnemyStartCount();
-  enemyCount = common::LevelLink::EnemyCount();
+  const common::ILevelRun* run = common::Link<common::ILevelRun>::Get();
+  startCount = run ? run->EnemyStartCount() : 0;
+  enemyCount = run ? run->EnemyCount() : 0;
   Invoke("ChangeLayer", 0.5f);
 }
 

@@ -1,15 +1,18 @@
 #include "enemies/EnemyFactory.h"
 
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/Link.h"
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
-using common::LevelLink;
+using common::ILevelRun;
+using common::Link;
 
 void EnemyFactory::Start() {
-  if (engine::Transform* list = LevelLink::EnemyList()) enemyList = list;
+  if (ILevelRun* run = Link<ILevelRun>::Get())
+    if (engine::Transform* list = run->EnemyList()) enemyList = list;
   InvokeRepeating("ProduceByTime", 1.0f, enemyTime);
   InvokeRepeating("UnlockEnemy", 1.0f, enemyUnlockTime);
 }
@@ -19,7 +22,7 @@ void EnemyFactory::UnlockEnemy() {
 }
 
 void EnemyFactory::ProduceByTime() {
-  if (LevelLink::IsStop()) return;
+  if (ILevelRun* run = Link<ILevelRun>::Get(); run && run->IsStop()) return;
   if (!enemyList) {
     engine::Debug::LogError("EnemyFactory: 没有敌人容器 enemyList");
     return;

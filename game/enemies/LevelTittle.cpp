@@ -1,19 +1,18 @@
 #include "enemies/LevelTittle.h"
 
-#include "combat/CharacterController.h"
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/IPlayer.h"
+#include "common/Link.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/PlayerPrefs.h"
 
-using common::LevelLink;
-
 namespace {
 /// The swordsman's controller on the object tagged "Player"; null (logged) when there is none.
-CharacterController* PlayerController() {
+common::IPlayer* PlayerController() {
   engine::GameObject* p = engine::GameObject::FindWithTag("Player");
-  CharacterController* c = p ? p->GetComponent<CharacterController>() : nullptr;
+  common::IPlayer* c = p ? p->GetComponent<common::IPlayer>() : nullptr;
   if (!c) engine::Debug::LogError("LevelTittle: 找不到主角的 CharacterController");
   return c;
 }
@@ -29,13 +28,13 @@ void LevelTittle::Start() {
   if (engine::PlayerPrefs::GetInt(key, 0) != 0) return;
   engine::PlayerPrefs::SetInt(key, 1);
   director->Play();
-  LevelLink::HideUI();
-  if (CharacterController* c = PlayerController()) c->set_enabled(false);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->HideUI();
+  if (common::IPlayer* c = PlayerController()) c->SetControlEnabled(false);
 }
 
 void LevelTittle::PlayerReset() {
-  if (CharacterController* c = PlayerController()) c->set_enabled(true);
-  LevelLink::StopHideUI();
+  if (common::IPlayer* c = PlayerController()) c->SetControlEnabled(true);
+  if (auto* run = common::Link<common::ILevelRun>::Get()) run->StopHideUI();
   if (guidePanel) guidePanel->SetActive(true);
 }
 

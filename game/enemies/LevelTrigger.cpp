@@ -1,14 +1,14 @@
 #include "enemies/LevelTrigger.h"
 
-#include "common/LevelLink.h"
+#include "common/ILevelRun.h"
+#include "common/Link.h"
 #include "engine/physics/Collider2D.h"
-
-using common::LevelLink;
 
 void LevelTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
   if (!other || !other->CompareTag("Player")) return;
-  if (LevelLink::EnemyCount() > 0 && !LevelLink::IsSucceed()) {
-    LevelLink::SetSucceed(true);
-    LevelLink::LevelSucceed();
+  common::ILevelRun* run = common::Link<common::ILevelRun>::Get();
+  if (run && run->EnemyCount() > 0 && !run->IsSucceed()) {
+    run->SetSucceed(true);
+    run->LevelSucceed();
   }
 }

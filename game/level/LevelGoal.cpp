@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "common/LevelLink.h"
-#include "common/SaveLink.h"
+#include "common/IAchievements.h"
+#include "common/IGoalHost.h"
+#include "common/Link.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "level/MissionDisplay.h"
 #include "save/SaveLoadManager.h"
 
-using common::LevelLink;
+using common::IGoalHost;
+using common::Link;
 
 void LevelGoal::Complete() {
   if (completed) return;
@@ -21,7 +23,7 @@ void LevelGoal::Complete() {
   // already lists was paid when it was met and is not paid again.
   if (std::find(done.begin(), done.end(), index) != done.end()) return;
 
-  if (common::SaveLink::finishAchievement) common::SaveLink::finishAchievement(id);
+  if (common::IAchievements* a = Link<common::IAchievements>::Get()) a->Finish(id);
   done.push_back(index);
   std::sort(done.begin(), done.end());
   d.coins += reward;
@@ -29,8 +31,8 @@ void LevelGoal::Complete() {
     slm->Save();
   else
     engine::Debug::LogWarning("场景中没有存档管理器，目标「" + name + "」的完成未能存档");
-  if (LevelLink::LevelPresent()) MissionDisplay::UpdateMission(*this);
-  LevelLink::AddKillMission(reward);
+  if (Link<IGoalHost>::Get()) MissionDisplay::UpdateMission(*this);
+  if (IGoalHost* level = Link<IGoalHost>::Get()) level->AddKillMission(reward);
 }
 
 nlohmann::ordered_json LevelGoal::ToJson() const {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "common/Link.h"
 #include "common/Resources.h"
-#include "common/SaveLink.h"
 #include "engine/core/Log.h"
 
 namespace quorvel::scripts::contentDB {
@@ -97,15 +97,12 @@ void LevelGoalDB::set_instance(std::shared_ptr<LevelGoalDB> db) {
 void LevelGoalDB::LinkSave() {
   // Without a catalogue the record keeps every completed index: a missing asset must not look like
   // a catalogue that knows no goals, or loading the record would drop them all.
-  if (!_instance) {
-    common::SaveLink::goalId = nullptr;
-    return;
-  }
-  common::SaveLink::goalId = [](int index) -> std::optional<std::string> {
-    const LevelGoalDB* db = _instance.get();
-    if (!db || index < 0 || index >= static_cast<int>(db->levelGoals.size())) return std::nullopt;
-    return db->levelGoals[static_cast<size_t>(index)].id;
-  };
+  common::Link<common::IGoalCatalogue>::Register(_instance.get());
+}
+
+std::optional<std::string> LevelGoalDB::GoalId(int index) const {
+  if (index < 0 || index >= static_cast<int>(levelGoals.size())) return std::nullopt;
+  return levelGoals[static_cast<size_t>(index)].id;
 }
 
 int LevelGoalDB::Read() {

@@ -8,16 +8,18 @@
 // full-width "，"): id, name, description, type key, two columns nothing reads, reward, amount.
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "common/IGoalCatalogue.h"
 #include "level/LevelGoal.h"
 #include "level/LevelGoalType.h"
 
 namespace quorvel::scripts::contentDB {
 
-class LevelGoalDB {
+class LevelGoalDB : public common::IGoalCatalogue {
  public:
   /// A catalogue with no goals and `map` filled with the table's 24 type keys.
   LevelGoalDB();
@@ -41,6 +43,8 @@ class LevelGoalDB {
   static std::shared_ptr<LevelGoalDB> FromJson(const nlohmann::json& j);
   /// The table's key for a type; "" for Score, which has none.
   static std::string KeyOf(LevelGoalType t);
+  /// The store id of goal `index`; nothing when the catalogue has no such goal.
+  std::optional<std::string> GoalId(int index) const override;
 
   /// Where the asset lives under the resources.
   static constexpr const char* kResourcePath = "Achievement/LevelGoalDB";
@@ -56,7 +60,8 @@ class LevelGoalDB {
   std::unordered_map<std::string, LevelGoalType> map;
 
  private:
-  /// Points the save record's goal lookup at the cached catalogue, or drops it when there is none.
+  /// Links the cached catalogue as the save record's IGoalCatalogue, or drops the link when there is
+  /// none.
   static void LinkSave();
   static inline std::shared_ptr<LevelGoalDB> _instance;
 };

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
+#include "common/IGoalHost.h"
+#include "common/IGoalTracker.h"
+#include "common/Link.h"
 #include "enemies/Enemy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -13,7 +15,8 @@
 #include "level/MissionDisplay.h"
 #include "save/SaveLoadManager.h"
 
-using common::LevelLink;
+using common::IGoalHost;
+using common::Link;
 using quorvel::scripts::contentDB::LevelGoalDB;
 
 // ---------------------------------------------------------------- lifecycle
@@ -28,48 +31,53 @@ void LevelGoalManager::Awake() {
 void LevelGoalManager::Start() { RefreshLevel(); }
 
 void LevelGoalManager::OnDestroy() {
-  if (linkOwner_ == this) ClearLinks();
+  ClearLinks();
   if (instance_.get() == this) instance_.reset();
 }
 
+/// The tracker as the dash and the level run reach it.
+class LevelGoalManager::Links final : public common::IGoalTracker {
+ public:
+  explicit Links(LevelGoalManager* tracker) : self_(tracker) {}
+
+  void Bounce() override {
+    if (self_) self_->bounce();
+  }
+  void KillEnemyCount(int n, const std::vector<Enemy*>& enemies) override {
+    if (self_) self_->KillEnemyCount(n, enemies);
+  }
+  void UseUlt() override {
+    if (self_) self_->UseUlt();
+  }
+  void RefreshLevel() override {
+    if (self_) self_->RefreshLevel();
+  }
+  void SetStartedTime(bool b) override {
+    if (self_) self_->hasStartedTime = b;
+  }
+  void KillEnemyCountLast(int chain, bool closed) override {
+    if (self_) self_->KillEnemyCountLast(chain, closed);
+  }
+  float LevelTime() const override { return self_ ? self_->time : 0.0f; }
+  void StartLevelMission() override { MissionDisplay::StartLevelMission(); }
+
+ private:
+  engine::Ref<LevelGoalManager> self_;
+};
+
 void LevelGoalManager::InstallLinks() {
-  engine::Ref<LevelGoalManager> self(this);
-  linkOwner_ = this;
-  LevelLink::bounce = [self] {
-    if (self) self->bounce();
-  };
-  LevelLink::killEnemyCount = [self](int n, const std::vector<Enemy*>& enemies) {
-    if (self) self->KillEnemyCount(n, enemies);
-  };
-  LevelLink::useUlt = [self] {
-    if (self) self->UseUlt();
-  };
-  LevelLink::goalRefreshLevel = [self] {
-    if (self) self->RefreshLevel();
-  };
-  LevelLink::goalSetStartedTime = [self](bool b) {
-    if (self) self->hasStartedTime = b;
-  };
-  LevelLink::killEnemyCountLast = [self](int chain, bool closed) {
-    if (self) self->KillEnemyCountLast(chain, closed);
-  };
-  LevelLink::goalTime = [self] { return self ? self->time : 0.0f; };
-  LevelLink::startLevelMission = [] { MissionDisplay::StartLevelMission(); };
+  if (!links_) links_ = std::make_shared<Links>(this);
+  Link<common::IGoalTracker>::Register(links_.get(), this);
 }
 
 void LevelGoalManager::ClearLinks() {
-  LevelLink::bounce = nullptr;
-  LevelLink::killEnemyCount = nullptr;
-  LevelLink::useUlt = nullptr;
-  LevelLink::goalRefreshLevel = nullptr;
-  LevelLink::goalSetStartedTime = nullptr;
-  LevelLink::killEnemyCountLast = nullptr;
-  LevelLink::goalTime = nullptr;
-  LevelLink::startLevelMission = nullptr;
-  linkOwner_ = nullptr;
+  if (links_) Link<common::IGoalTracker>::Unregister(links_.get());
 }
 
-bool LevelGoalManager::CountsAsEndless() { return !LevelLink::LevelPresent() || LevelLink::IsEndless(); }
+bool LevelGoalManager::CountsAsEndless() {
+  const IGoalHost* level = Link<IGoalHost>::Get();
+  return !level || level->IsEndless();
+}
 
 // ---------------------------------------------------------------- run counters
 
@@ -103,7 +111,7 @@ void LevelGoalManager::KillEnemyCountLast(int killsChain, bool isTimesAdd) {
   if (killsChain >= 10) ++d.streak10Times;
   if (killsChain >= 15) ++d.streak15Times;
   if (killsChain >= 2) {
-    LevelLink::AddKillDouble(killsChain);
+    if (IGoalHost* level = Link<IGoalHost>::Get()) level->AddKillDouble(killsChain);
     d.coins += killsChain;
   }
 }
@@ -205,9 +213,10 @@ float LevelGoalManager::MeasuredValue(LevelGoalType t) const {
 }
 
 void LevelGoalManager::Update() {
-  if (!LevelLink::LevelPresent()) return;
+  const IGoalHost* level = Link<IGoalHost>::Get();
+  if (!level) return;
   const float dt = engine::Time::unscaledDeltaTime;
-  if (!LevelLink::IsEndless()) {
+  if (!level->IsEndless()) {
     if (hasStartedTime) time += dt;
     return;
   }

@@ -4,10 +4,11 @@
 // statistics and the streak and kill coins to the saved record, and in the endless level checks
 // every open goal of the catalogue once a frame, completing those that are met.
 //
-// The dash and the level run reach it through common::LevelLink, whose goal entries it installs when
-// it is created and clears when it goes (unless another tracker has taken them over since). It
-// reaches the level run the same way; with no level run linked it counts as the endless level does
-// but evaluates no goal.
+// The dash and the level run reach it through the common::IGoalTracker link, which it registers when
+// it is created and drops when it goes (unless another tracker has taken it over since). It reaches
+// the level run through common::IGoalHost; with no level run linked it counts as the endless level
+// does but evaluates no goal.
+#include <memory>
 #include <vector>
 
 #include "common/Singleton.h"
@@ -78,12 +79,13 @@ class LevelGoalManager : public common::Singleton<LevelGoalManager> {
   bool hasStartedTime = false;
 
  private:
-  /// The combat code's and the level run's calls, pointed at this tracker; ClearLinks drops them.
+  /// Registers this tracker as the scene's IGoalTracker; ClearLinks drops it again.
   void InstallLinks();
   void ClearLinks();
   /// Endless level, or no level run linked: the branch that counts everything.
   static bool CountsAsEndless();
 
-  /// The tracker whose links are installed (another one may have replaced them).
-  static inline const LevelGoalManager* linkOwner_ = nullptr;
+  /// The link's provider (defined with the component).
+  class Links;
+  std::shared_ptr<Links> links_;
 };

@@ -9,8 +9,15 @@
 
 #include "combat/CharacterController.h"
 #include "combat/PlayerAnimControl.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/IGoalHost.h"
+#include "common/IGoalTracker.h"
+#include "common/ILeaderboard.h"
+#include "common/ILevelRun.h"
+#include "common/IRewardedVideo.h"
+#include "common/ISettings.h"
+#include "common/IShareService.h"
+#include "common/Link.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/async/Async.h"
 #include "engine/audio/AudioSource.h"
@@ -31,7 +38,9 @@
 #include "level/PanelShow.h"
 #include "save/SaveLoadManager.h"
 
-using common::LevelLink;
+using common::IGoalTracker;
+using common::ISettings;
+using common::Link;
 using engine::AudioSource;
 using engine::Debug;
 using engine::GameObject;
@@ -62,6 +71,17 @@ Tween* Pulse(Transform* circle, float to, float halfPeriod) {
   return engine::DOScale(circle, to, halfPeriod)->SetEase(engine::Ease::InOutCubic)->SetLoops(-1, engine::LoopType::Yoyo);
 }
 
+/// The scene's goal tracker; null when it has none.
+IGoalTracker* Goals() { return Link<IGoalTracker>::Get(); }
+
+/// The goal tracker's level clock stopped (a panel opens) and run again.
+void StopGoalClock() {
+  if (IGoalTracker* goals = Goals()) goals->SetStartedTime(false);
+}
+void RunGoalClock() {
+  if (IGoalTracker* goals = Goals()) goals->SetStartedTime(true);
+}
+
 /// A circle shrinking to 0.1 as a load or a closing starts.
 void Shrink(Transform* circle, float seconds) {
   engine::DOScale(circle, 0.1f, seconds)->SetEase(engine::Ease::InOutCubic);
@@ -73,13 +93,6 @@ template <class T>
 T* LevelManager::Need(const Ref<T>& r, const char* field) const {
   if (T* p = r.get()) return p;
   throw std::runtime_error(fmt::format("LevelManager 未设置 {}", field));
-}
-
-LevelManager* LevelManager::Instance() {
-  if (LevelManager* lm = instance.get()) return lm;
-  // Belongs to no scene: what callers write into it goes nowhere.
-  static LevelManager standIn;
-  return &standIn;
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -98,7 +111,7 @@ void LevelManager::Start() {
   isKillCountFinish = true;
 
   PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM,
-            LevelLink::SoundAll() * 0.5f * LevelLink::SoundBGM(), true);
+            ISettings::SoundAll() * 0.5f * ISettings::SoundBGM(), true);
   StopAudio(Need(audioSourceBreath, "audioSourceBreath"));
 
   const int enemies =
@@ -108,10 +121,10 @@ void LevelManager::Start() {
 
   Need(killPanel, "killPanel")->transform()->set_localScale(Vector3::zero());
 
-  LevelLink::GoalRefreshLevel();
+  if (IGoalTracker* goals = Goals()) goals->RefreshLevel();
   if (isEndless) {
     StartLevelMission();
-    LevelLink::GetUserKillsMaxResult();
+    if (auto* board = Link<common::ILeaderboard>::Get()) board->GetUserKillsMaxResult();
   }
   TimeManager::SetAll(1);
   startCoins = SaveLoadManager::currentData.coins;
@@ -146,95 +159,88 @@ void LevelManager::OnDestroy() {
   }
 }
 
-void LevelManager::InstallLinks() {
-  Ref<LevelManager> self(this);
-  // The combat code calls these from its own routines: a fault here is logged, not thrown into them.
-  LevelLink::enemyDestroy = [self] {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "EnemyDestroy", [lm] { lm->EnemyDestroy(); });
-  };
-  LevelLink::enemyFadeTime = [self] { return self ? self->enemyFadeTime : 0.0f; };
-  LevelLink::setUIHeart = [self](int h) {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "SetUI_heart", [lm, h] { lm->SetUI_heart(h); });
-  };
-  LevelLink::animUIHeartLoss = [self](int h, float timer) {
-    if (LevelManager* lm = self.get())
+/// The run as the combat code, the props and the goal tracker reach it. The combat code calls these
+/// from its own routines: a fault in the level's part is logged, not thrown into them.
+class LevelManager::Links final : public common::ILevelRun, public common::IGoalHost {
+ public:
+  explicit Links(LevelManager* lm) : self_(lm) {}
+
+  // ---- ILevelRun ----
+  void EnemyDestroy() override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "EnemyDestroy", [lm] { lm->EnemyDestroy(); });
+  }
+  float EnemyFadeTime() const override { return self_ ? self_->enemyFadeTime : 0.0f; }
+  void SetUIHeart(int h) override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "SetUI_heart", [lm, h] { lm->SetUI_heart(h); });
+  }
+  void AnimUIHeartLoss(int h, float timer) override {
+    if (LevelManager* lm = self_.get())
       Component::SafeCall(lm, "AnimUI_heartLoss", [lm, h, timer] { lm->AnimUI_heartLoss(h, timer); });
-  };
-  LevelLink::levelFail = [self] {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "LevelFail", [lm] { lm->LevelFail(); });
-  };
-  LevelLink::enemyStartCount = [self] { return self ? self->enemyStartCount : 0; };
-  LevelLink::enemyCount = [self] { return self ? self->EnemyCount : 0; };
+  }
+  void LevelFail() override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "LevelFail", [lm] { lm->LevelFail(); });
+  }
+  int EnemyStartCount() const override { return self_ ? self_->enemyStartCount : 0; }
+  int EnemyCount() const override { return self_ ? self_->EnemyCount : 0; }
+  Transform* EnemyList() const override { return self_ ? self_->enemyList.get() : nullptr; }
+  bool IsStop() const override { return self_ && self_->isStop; }
+  bool IsSucceed() const override { return self_ && self_->isSucceed; }
+  void SetSucceed(bool b) override {
+    if (self_) self_->isSucceed = b;
+  }
+  void LevelSucceed() override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "LevelSucceed", [lm] { lm->LevelSucceed(); });
+  }
+  void HideUI() override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "HideUI", [lm] { lm->HideUI(); });
+  }
+  void StopHideUI() override {
+    if (LevelManager* lm = self_.get()) Component::SafeCall(lm, "StopHideUI", [lm] { lm->StopHideUI(); });
+  }
 
-  // The level's props: the enemy producer, the finish zone and the title sequence.
-  LevelLink::enemyList = [self]() -> Transform* { return self ? self->enemyList.get() : nullptr; };
-  LevelLink::isStop = [self] { return self && self->isStop; };
-  LevelLink::isSucceed = [self] { return self && self->isSucceed; };
-  LevelLink::setSucceed = [self](bool b) {
-    if (self) self->isSucceed = b;
-  };
-  LevelLink::levelSucceed = [self] {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "LevelSucceed", [lm] { lm->LevelSucceed(); });
-  };
-  LevelLink::hideUI = [self] {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "HideUI", [lm] { lm->HideUI(); });
-  };
-  LevelLink::stopHideUI = [self] {
-    if (LevelManager* lm = self.get()) Component::SafeCall(lm, "StopHideUI", [lm] { lm->StopHideUI(); });
-  };
-
-  // The goal tracker's view of the run; isEndless being set is how it knows there is a level run.
-  LevelLink::isEndless = [self] { return self && self->isEndless; };
-  LevelLink::addKillDouble = [self](int n) {
-    if (self) self->killDouble += n;
-  };
-  LevelLink::addKillMission = [self](int n) {
-    if (self) self->killMission += n;
-  };
-  LevelLink::missionIndex = [self] { return self ? self->missionIndex : 0; };
-  LevelLink::setMissionIndex = [self](int i) {
-    if (self) self->missionIndex = i;
-  };
-  LevelLink::endlessLevelMission = [self] {
+  // ---- IGoalHost ----
+  bool IsEndless() const override { return self_ && self_->isEndless; }
+  void AddKillDouble(int n) override {
+    if (self_) self_->killDouble += n;
+  }
+  void AddKillMission(int n) override {
+    if (self_) self_->killMission += n;
+  }
+  int MissionIndex() const override { return self_ ? self_->missionIndex : 0; }
+  void SetMissionIndex(int i) override {
+    if (self_) self_->missionIndex = i;
+  }
+  std::vector<MissionItem*> EndlessLevelMission() const override {
     std::vector<MissionItem*> items;
-    if (self)
-      for (const Ref<MissionItem>& item : self->endlessLevelMission)
+    if (self_)
+      for (const Ref<MissionItem>& item : self_->endlessLevelMission)
         if (item) items.push_back(item.get());
     return items;
-  };
-  LevelLink::missionList = [self]() -> Transform* { return self ? self->missionList.get() : nullptr; };
-  LevelLink::missionPrefab = [self] { return self ? self->missionPrefab : engine::TemplateRef(); };
+  }
+  Transform* MissionList() const override { return self_ ? self_->missionList.get() : nullptr; }
+  std::shared_ptr<const engine::Template> MissionPrefab() const override {
+    return self_ ? self_->missionPrefab : engine::TemplateRef();
+  }
+
+ private:
+  Ref<LevelManager> self_;
+};
+
+void LevelManager::InstallLinks() {
+  if (!links_) links_ = std::make_shared<Links>(this);
+  Link<common::ILevelRun>::Register(links_.get(), this);
+  Link<common::IGoalHost>::Register(links_.get(), this);
 }
 
 void LevelManager::ClearLinks() {
-  LevelLink::enemyDestroy = nullptr;
-  LevelLink::enemyFadeTime = nullptr;
-  LevelLink::setUIHeart = nullptr;
-  LevelLink::animUIHeartLoss = nullptr;
-  LevelLink::levelFail = nullptr;
-  LevelLink::enemyStartCount = nullptr;
-  LevelLink::enemyCount = nullptr;
-  LevelLink::enemyList = nullptr;
-  LevelLink::isStop = nullptr;
-  LevelLink::isSucceed = nullptr;
-  LevelLink::setSucceed = nullptr;
-  LevelLink::levelSucceed = nullptr;
-  LevelLink::hideUI = nullptr;
-  LevelLink::stopHideUI = nullptr;
-  LevelLink::isEndless = nullptr;
-  LevelLink::addKillDouble = nullptr;
-  LevelLink::addKillMission = nullptr;
-  LevelLink::missionIndex = nullptr;
-  LevelLink::setMissionIndex = nullptr;
-  LevelLink::endlessLevelMission = nullptr;
-  LevelLink::missionList = nullptr;
-  LevelLink::missionPrefab = nullptr;
+  if (!links_) return;
+  Link<common::ILevelRun>::Unregister(links_.get());
+  Link<common::IGoalHost>::Unregister(links_.get());
 }
 
 // ---------------------------------------------------------------- kills
 
 void LevelManager::EnemyDestroy() {
-  if (!isPresent()) return;
   --EnemyCount;
   KillCount();
   if (EnemyCount > 0) return;
@@ -247,14 +253,13 @@ void LevelManager::EnemyDestroy() {
 }
 
 void LevelManager::KillCount() {
-  if (!isPresent()) return;
   killCountTimer = 0;
   ++killTotal;
   const float now = Time::time;
   if (now >= killTime + killPanelFadeTime) killNumber = 0;
   killTime = now;
   ++killNumber;
-  LevelLink::KillEnemyCountLast(killNumber, false);
+  if (IGoalTracker* goals = Goals()) goals->KillEnemyCountLast(killNumber, false);
   CheckKillOnceMax(killNumber);
   isKillCountFinish = false;
 
@@ -282,7 +287,7 @@ void LevelManager::KillCountTimerUpdate(float delta) {
 void LevelManager::CloseStreak() {
   if (isKillCountFinish) return;
   isKillCountFinish = true;
-  LevelLink::KillEnemyCountLast(killNumber, true);
+  if (IGoalTracker* goals = Goals()) goals->KillEnemyCountLast(killNumber, true);
   Debug::Log("累计计算连杀成就" + std::to_string(killNumber));
 }
 
@@ -292,7 +297,6 @@ void LevelManager::CheckKillOnceMax(int n) {
 }
 
 void LevelManager::StopAllEnemy(bool b) {
-  if (!isPresent()) return;
   for (Enemy* e : Need(enemyList, "enemyList")->gameObject()->GetComponentsInChildren<Enemy>()) e->isTrigger = !b;
 }
 
@@ -304,7 +308,6 @@ void LevelManager::CoinAddByLevelSuccess() {
 }
 
 void LevelManager::LevelSucceed() {
-  if (!isPresent()) return;
   isLevelFinish = true;
   ClosePauseForResult();
   // The run's accounts close with it: a streak still open is paid now, so the result panel, its
@@ -316,7 +319,7 @@ void LevelManager::LevelSucceed() {
   StopAllEnemy(true);
   StopAudio(Need(audioSourceBGM, "audioSourceBGM"));
   PlayAudio(Need(audioSourceBreath, "audioSourceBreath"), clipBreath,
-            LevelLink::SoundAll() * LevelLink::SoundBreath(), true);
+            ISettings::SoundAll() * ISettings::SoundBreath(), true);
 
   GameObject* panel = Need(succeedPanel, "succeedPanel");
   panel->SetActive(true);
@@ -334,7 +337,6 @@ void LevelManager::LevelSucceed() {
 }
 
 void LevelManager::LevelFail() {
-  if (!isPresent()) return;
   isLevelFinish = true;
   ClosePauseForResult();
   CloseStreak();  // paid before the panel reads the coins and the record is saved
@@ -346,7 +348,7 @@ void LevelManager::LevelFail() {
   StopAllEnemy(true);
   StopAudio(Need(audioSourceBGM, "audioSourceBGM"));
   PlayAudio(Need(audioSourceBreath, "audioSourceBreath"), clipBreath,
-            LevelLink::SoundAll() * LevelLink::SoundBreath(), true);
+            ISettings::SoundAll() * ISettings::SoundBreath(), true);
 
   GameObject* panel = Need(diedPanel, "diedPanel");
   panel->SetActive(true);
@@ -363,14 +365,13 @@ void LevelManager::LevelFail() {
 
   if (isEndless) {
     if (GameObject* badge = newScore.get()) badge->SetActive(false);
-    LevelLink::UpdateScore(killTotal, killOnceMax);
+    if (auto* board = Link<common::ILeaderboard>::Get()) board->UpdateScore(killTotal, killOnceMax);
   }
 }
 
 // ---------------------------------------------------------------- hearts and HUD
 
 void LevelManager::SetUI_heart(int health) {
-  if (!isPresent()) return;
   Transform* list = Need(heartList, "heartList");
   for (int i = 0; i < list->childCount(); ++i) {
     Transform* heart = list->GetChild(i);
@@ -388,7 +389,6 @@ void LevelManager::SetUI_heart(int health) {
 }
 
 void LevelManager::AnimUI_heartLoss(int health, float timer) {
-  if (!isPresent()) return;
   Transform* list = Need(heartList, "heartList");
   for (int i = std::max(health, 0); i < list->childCount(); ++i) {
     Transform* heart = list->GetChild(i);
@@ -399,11 +399,11 @@ void LevelManager::AnimUI_heartLoss(int health, float timer) {
 }
 
 void LevelManager::HideUI() {
-  if (isPresent()) Need(uiPanel, "uiPanel")->SetActive(false);
+  Need(uiPanel, "uiPanel")->SetActive(false);
 }
 
 void LevelManager::StopHideUI() {
-  if (isPresent()) Need(uiPanel, "uiPanel")->SetActive(true);
+  Need(uiPanel, "uiPanel")->SetActive(true);
 }
 
 void LevelManager::ShowNewKillScore() {
@@ -413,9 +413,8 @@ void LevelManager::ShowNewKillScore() {
 // ---------------------------------------------------------------- panels
 
 void LevelManager::PanelFadeIn(GameObject* panel) {
-  if (!isPresent()) return;
   // The clock stops here, so the panel shows the time at which the level ended.
-  LevelLink::GoalSetStartedTime(false);
+  StopGoalClock();
   if (!panel) throw std::runtime_error("LevelManager.PanelFadeIn: 没有面板");
   if (auto* show = panel->GetComponent<PanelShow>()) {
     if (isEndless) show->PanelFadeInEndlessRun();
@@ -448,10 +447,9 @@ void LevelManager::SetKillCount() {
 }
 
 void LevelManager::PauseGamePanelShow(bool b) {
-  if (!isPresent()) return;
   pausedByPanel_ = b;
   if (b) {
-    LevelLink::GoalSetStartedTime(false);
+    StopGoalClock();
     hidePauseTimer_.Kill();
     GameObject* panel = Need(pauseGamePanel, "pauseGamePanel");
     panel->SetActive(true);
@@ -461,7 +459,7 @@ void LevelManager::PauseGamePanelShow(bool b) {
     TimeManager::SetPaused(true);
     if (isEndless) StopAudio(Need(audioSourceBGM, "audioSourceBGM"), 0.0f);
   } else {
-    LevelLink::GoalSetStartedTime(true);
+    RunGoalClock();
     TimeManager::SetPaused(false);
     TimeManager::SetAll(1);
     Transform* circle = Need(pauseGamePanelCirlce, "pauseGamePanelCirlce");
@@ -473,7 +471,7 @@ void LevelManager::PauseGamePanelShow(bool b) {
                       })->SetTarget(this);
     if (isEndless)
       PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM,
-                LevelLink::SoundAll() * 0.2f * LevelLink::SoundBGM(), true);
+                ISettings::SoundAll() * 0.2f * ISettings::SoundBGM(), true);
   }
 }
 
@@ -505,7 +503,6 @@ void LevelManager::EndlessLevel() {
 // ---------------------------------------------------------------- leaving the level
 
 void LevelManager::RestartGame() {
-  if (!isPresent()) return;
   TweenManager::KillAll();
   isLevelFinish = false;
   TimeManager::SetPaused(false);
@@ -514,7 +511,6 @@ void LevelManager::RestartGame() {
 }
 
 void LevelManager::RestartGame(float timer) {
-  if (!isPresent()) return;
   Ref<LevelManager> self(this);
   Tween::DelayedCall(timer, [self] {
     LevelManager* lm = self.get();
@@ -546,7 +542,6 @@ void LevelManager::ReloadCurrentScene() {
 }
 
 void LevelManager::NextLevel() {
-  if (!isPresent()) return;
   Transform* circle = Need(succeedCircle, "succeedCircle");
   const int index = gameObject()->scene()->buildIndex();
   if (index < engine::SceneManager::sceneCountInBuildSettings() - 1) {
@@ -557,7 +552,6 @@ void LevelManager::NextLevel() {
 }
 
 void LevelManager::MyLoadStartSceneDelay(float time) {
-  if (!isPresent()) return;
   Ref<LevelManager> self(this);
   Tween::DelayedCall(time, [self] {
     if (self) self->MyLoadScene(0);
@@ -565,13 +559,13 @@ void LevelManager::MyLoadStartSceneDelay(float time) {
 }
 
 void LevelManager::MyLoadScene(const std::string& s) {
-  if (isLoading || !isPresent()) return;
+  if (isLoading) return;
   LoadByString(s);
   isLoading = true;
 }
 
 void LevelManager::MyLoadScene(int buildIndex) {
-  if (isLoading || !isPresent()) return;
+  if (isLoading) return;
   LoadByString(buildIndex);
   isLoading = true;
 }
@@ -596,14 +590,19 @@ void LevelManager::MQuitGame() { engine::Platform::Quit(); }
 
 // ---------------------------------------------------------------- services
 
-void LevelManager::ShareScore() { LevelLink::ShareScore(); }
+void LevelManager::ShareScore() {
+  if (auto* share = Link<common::IShareService>::Get()) share->ShareScore();
+}
 
-void LevelManager::AdReborn() { LevelLink::PlayRewardedVideo("respawn"); }
+void LevelManager::AdReborn() {
+  if (auto* ads = Link<common::IRewardedVideo>::Get()) ads->PlayRewardedVideo("respawn");
+}
 
-void LevelManager::StartLevelMission() { LevelLink::StartLevelMission(); }
+void LevelManager::StartLevelMission() {
+  if (IGoalTracker* goals = Goals()) goals->StartLevelMission();
+}
 
 void LevelManager::AdRebornVerify() {
-  if (!isPresent()) return;
   isLevelFinish = false;
   GameObject* panel = Need(diedPanel, "diedPanel");
   PanelReset(panel);
@@ -623,7 +622,7 @@ void LevelManager::AdRebornVerify() {
   if (GameObject* player = GameObject::FindWithTag("Player"))
     if (auto* controller = player->GetComponent<CharacterController>()) controller->Respawn();
 
-  LevelLink::GoalSetStartedTime(true);
+  RunGoalClock();
   SaveRecord();
 }
 

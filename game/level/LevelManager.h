@@ -4,10 +4,10 @@
 // or moves on to the next one, brings the player back after a rewarded video, and owns the level's
 // music and breathing channels.
 //
-// One per level scene. Other code reaches it through Instance(); the combat code and the goal tracker
-// through the links of common::LevelLink, which this component installs while it lives. The goal
-// tracker and the online services are reached through links of their own and skipped when the scene
-// has none.
+// One per level scene. Other code reaches it through Instance(); the combat code, the props and the
+// goal tracker through the common::ILevelRun and common::IGoalHost links, which this component
+// registers while it lives. The goal tracker, the settings and the online services are reached
+// through links of their own and skipped when the scene has none.
 //
 // Scene loads follow the held pattern: the next scene loads in the background while a circle shrinks
 // and is let in `loadTime` seconds after the request, never sooner.
@@ -37,13 +37,10 @@ class MissionItem;
 
 class LevelManager : public engine::Component {
  public:
-  /// The scene's level manager; without one, a stand-in that belongs to no scene, does nothing and
-  /// reads as absent through isPresent(). Never null.
-  static LevelManager* Instance();
-  /// Whether the scene has a level manager (Instance() is not the stand-in).
+  /// The scene's level manager; null when the scene has none.
+  static LevelManager* Instance() { return instance.get(); }
+  /// Whether the scene has a level manager.
   static bool Present() { return instance.get() != nullptr; }
-  /// False for the stand-in.
-  bool isPresent() const { return gameObject() != nullptr; }
 
   // ---- kills and the level's end ----
   /// One enemy fewer: counts the kill and the streak; the last enemy of a story level schedules
@@ -226,9 +223,12 @@ class LevelManager : public engine::Component {
   void CloseStreak();
   /// A result ends any pause: the pause panel goes at once, so it never stands over the result.
   void ClosePauseForResult();
-  /// Points the combat code's level links at this component; ClearLinks drops them again.
+  /// Registers this run as the scene's ILevelRun and IGoalHost; ClearLinks drops them again.
   void InstallLinks();
   void ClearLinks();
+  /// The two links' provider (defined with the component).
+  class Links;
+  std::shared_ptr<Links> links_;
 
   /// The pause panel is open (Escape toggles it; losing the window opens it only once).
   bool pausedByPanel_ = false;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "common/LevelLink.h"
+#include "common/IGoalHost.h"
+#include "common/Link.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -13,7 +14,16 @@
 #include "level/LevelGoalManager.h"
 #include "level/MissionItem.h"
 
-using common::LevelLink;
+using common::IGoalHost;
+using common::Link;
+
+namespace {
+/// The endless HUD's mission items; none without a level run.
+std::vector<MissionItem*> HudItems() {
+  const IGoalHost* level = Link<IGoalHost>::Get();
+  return level ? level->EndlessLevelMission() : std::vector<MissionItem*>{};
+}
+}  // namespace
 
 void MissionDisplay::StartLevelMission() {
   LevelGoalManager::LoadLevelGoalCompleted();
@@ -29,23 +39,24 @@ void MissionDisplay::StartLevelMission() {
       break;
     }
   }
-  LevelLink::SetMissionIndex(shown->index);
-  for (MissionItem* item : LevelLink::EndlessLevelMission())
+  if (IGoalHost* level = Link<IGoalHost>::Get()) level->SetMissionIndex(shown->index);
+  for (MissionItem* item : HudItems())
     if (item) item->SetMissonItem(shown->completed, shown->name, shown->desc, shown->reward);
 }
 
 void MissionDisplay::UpdateLevelMission(const LevelGoal& g) {
-  for (MissionItem* item : LevelLink::EndlessLevelMission())
+  for (MissionItem* item : HudItems())
     if (item) item->SetMissonItem(g.completed, g.name, g.desc, g.reward);
 }
 
 void MissionDisplay::UpdateMission(const LevelGoal& g) {
-  const int shownIndex = LevelLink::MissionIndex();
-  if (LevelLink::IsEndless() && g.index == shownIndex) {
+  const IGoalHost* level = Link<IGoalHost>::Get();
+  const int shownIndex = level ? level->MissionIndex() : 0;
+  if (level && level->IsEndless() && g.index == shownIndex) {
     UpdateLevelMission(g);
   } else if (g.index != shownIndex) {
-    const auto prefab = LevelLink::MissionPrefab();
-    engine::Transform* list = LevelLink::MissionList();
+    const auto prefab = level ? level->MissionPrefab() : nullptr;
+    engine::Transform* list = level ? level->MissionList() : nullptr;
     if (!prefab || !list) {
       engine::Debug::LogWarning("关卡没有任务弹窗的模板或容器，目标「" + g.name + "」不弹出");
     } else {

@@ -2,7 +2,7 @@
 // The level run's goal display: the endless HUD's mission items, which show the first open goal,
 // and the pop-ups of the other goals completed during a run, which go after five seconds. It uses
 // the level run's mission fields (endlessLevelMission, missionIndex, missionList, missionPrefab)
-// through common::LevelLink; with no level run linked it shows nothing.
+// through the common::IGoalHost link; with no level run linked it shows nothing.
 class LevelGoal;
 
 class MissionDisplay {

@@ -5,7 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "common/LevelLink.h"
+#include "common/IGoalTracker.h"
+#include "common/Link.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/platform/Input.h"
@@ -41,6 +42,12 @@ Text* Required(const Ref<Text>& r, const char* field) {
   throw std::runtime_error(fmt::format("PanelShow 未设置 {}", field));
 }
 
+/// Seconds on the goal tracker's level clock; 0 without a tracker.
+float GoalTime() {
+  const common::IGoalTracker* goals = common::Link<common::IGoalTracker>::Get();
+  return goals ? goals->LevelTime() : 0.0f;
+}
+
 }  // namespace
 
 std::string PanelShow::LevelTimeText(float seconds) {
@@ -48,7 +55,10 @@ std::string PanelShow::LevelTimeText(float seconds) {
   return fmt::format("{:02}:{:02}", s / 60, s % 60);
 }
 
-int PanelShow::CoinsEarned() { return SaveLoadManager::currentData.coins - LevelManager::Instance()->startCoins; }
+int PanelShow::CoinsEarned() {
+  const LevelManager* lm = LevelManager::Instance();
+  return SaveLoadManager::currentData.coins - (lm ? lm->startCoins : 0);
+}
 
 std::string PanelShow::MoneyBreakdown(int killCoins, int killDouble, int killMission) {
   std::string s;
@@ -122,7 +132,7 @@ void PanelShow::Reveal(Figures f, bool breakdown) {
     if (!part || part->activeSelf() || part->name == kNeverRevealed) continue;
     part->SetActive(true);
     if (Text* t = killEnemyCountText.get()) t->set_text(std::to_string(f.kills));
-    Required(timeText, "timeText")->set_text(LevelTimeText(common::LevelLink::GoalTime()));
+    Required(timeText, "timeText")->set_text(LevelTimeText(GoalTime()));
     Required(moneyText, "moneyText")->set_text(std::to_string(CoinsEarned()));
     if (Text* t = moneyItemText.get())
       t->set_text(breakdown ? MoneyBreakdown(f.killCoins, f.killDouble, f.killMission) : std::string());
@@ -132,7 +142,7 @@ void PanelShow::Reveal(Figures f, bool breakdown) {
 
 void PanelShow::PanelFadeIn() {
   if (Transform* c = panelCirlce.get()) c->set_localScale(engine::Vector3::one());
-  if (Text* t = timeText.get()) t->set_text(LevelTimeText(common::LevelLink::GoalTime()));
+  if (Text* t = timeText.get()) t->set_text(LevelTimeText(GoalTime()));
   if (Text* t = moneyText.get()) t->set_text(std::to_string(CoinsEarned()));
   if (Text* t = moneyItemText.get()) t->set_text("");
 }
@@ -146,12 +156,13 @@ void PanelShow::PanelReset() {
 }
 
 void PanelShow::ShowTimeInfo() {
-  Required(timeText, "timeText")->set_text(LevelTimeText(common::LevelLink::GoalTime()));
+  Required(timeText, "timeText")->set_text(LevelTimeText(GoalTime()));
 }
 
 void PanelShow::ShowKillOnceInfo() {
-  if (!LevelManager::Present()) return;
-  if (Text* t = killEnemyOnceMaxText.get()) t->set_text(std::to_string(LevelManager::Instance()->killOnceMax));
+  const LevelManager* lm = LevelManager::Instance();
+  if (!lm) return;
+  if (Text* t = killEnemyOnceMaxText.get()) t->set_text(std::to_string(lm->killOnceMax));
 }
 
 void PanelShow::Reflect(engine::TypeBuilder<PanelShow>& t) {

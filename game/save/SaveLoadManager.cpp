@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "common/SaveLink.h"
+#include "common/IAchievements.h"
+#include "common/IGoalCatalogue.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -106,7 +107,7 @@ void SaveLoadManager::ClearAllData() {
 }
 
 void SaveLoadManager::CheckAchievement() {
-  for (int i : currentData.finishedAchievement) common::SaveLink::ReportFinished(i);
+  for (int i : currentData.finishedAchievement) common::IAchievements::ReportFinished(i);
   Debug::LogFormat("checkAch{}个", currentData.finishedAchievement.size());
 }
 
@@ -183,7 +184,7 @@ void SaveLoadManager::Settle(PlayerData& d) {
   auto& list = d.finishedAchievement;
   list.erase(std::remove_if(list.begin(), list.end(),
                             [](int i) {
-                              if (common::SaveLink::HasGoal(i)) return false;
+                              if (common::IGoalCatalogue::HasGoal(i)) return false;
                               Debug::LogWarning("存档中的目标序号 " + std::to_string(i) + " 不在目标表中，已跳过");
                               return true;
                             }),

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/LevelTrigger.h"
 #include "engine/app/Application.h"

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
 using engine::Quaternion;
@@ -35,7 +35,7 @@ namespace {
 class Arena : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(3);
     engine::SceneManager::LoadScene("Arena");
     host.Step(2);
@@ -51,7 +51,7 @@ class Arena : public ::testing::Test {
     host.Step(62);
   }
   void TearDown() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     Time::timeScale = 1;
   }
 
@@ -158,7 +158,9 @@ TEST_F(Arena, SoldiersIdlePursueTurnAndSwingOnTheEnemyClockAndFreezeWhileTheSwor
 }
 
 TEST_F(Arena, BulletTimeStretchesTheDelaysOfADeath) {
-  common::LevelLink::enemyFadeTime = [] { return 1.5f; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyFadeTime = [] { return 1.5f; };
   for (Enemy* e : enemies) Place(e, 13, 7.5f, false);
   Enemy* e = enemies[2];
   Place(e, 6, 3, false);
@@ -198,14 +200,18 @@ TEST_F(Arena, AFullDashStrikesThreeSoldiersInTheOrderItCrossedThemAndKillsTheWea
 
   int reported = -1;
   std::vector<Enemy*> reportedList;
-  common::LevelLink::killEnemyCount = [&](int n, const std::vector<Enemy*>& list) {
+  links::FakeGoalTracker goals;
+  goals.Install();
+  goals.killEnemyCount = [&](int n, const std::vector<Enemy*>& list) {
     reported = n;
     reportedList = list;
   };
   int deaths = 0;
-  common::LevelLink::enemyDestroy = [&] { ++deaths; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyDestroy = [&] { ++deaths; };
   int ults = 0;
-  common::LevelLink::useUlt = [&] { ++ults; };
+  goals.useUlt = [&] { ++ults; };
 
   Gather(Vector2(0, 6), 1.95f);  // straight up the room: no wall within a full dash
   Release();

@@ -8,15 +8,14 @@
 #include "combat/CharacterController.h"
 #include "combat/DressPartecalManager.h"
 #include "combat/PlayerAnimControl.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
-using common::LevelLink;
 using engine::GameObject;
 using engine::ParticleSystem;
 
@@ -32,13 +31,13 @@ std::string Fixture(const char* name) {
 class Figure : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelLink::Reset();
+    common::ResetLinks();
     host.SceneFromText(Fixture("figure.json"), "figure.json");
     pac = PlayerAnimControl::Instance();
     ASSERT_NE(pac, nullptr);
     host.Step();
   }
-  void TearDown() override { LevelLink::Reset(); }
+  void TearDown() override { common::ResetLinks(); }
 
   bool InState(const std::string& s) const { return pac->animator->GetCurrentAnimatorStateInfo(0).IsName(s); }
   /// Steps until the animator has settled in `s` (at most `seconds`).
@@ -82,9 +81,11 @@ TEST_F(Figure, StartsIdleAndBreathesOnceTheIdleStateIsReached) {
 }
 
 TEST_F(Figure, VolumesFollowTheSettingsFactors) {
-  LevelLink::soundAllFactor = [] { return 0.5f; };
-  LevelLink::soundBreathFactor = [] { return 0.8f; };
-  LevelLink::soundVFXFactor = [] { return 0.25f; };
+  links::FakeSettings settings;
+  settings.Install();
+  settings.soundAllFactor = [] { return 0.5f; };
+  settings.soundBreathFactor = [] { return 0.8f; };
+  settings.soundVFXFactor = [] { return 0.25f; };
   pac->OnWall();
   EXPECT_EQ(pac->sourceMovement->clip()->handle(), "synth:wall");
   EXPECT_FALSE(pac->sourceMovement->loop);
@@ -264,7 +265,9 @@ TEST_F(Figure, DeathDisablesThePlayerAndFailsTheLevelTwoScaledSecondsLater) {
   auto* body = player->AddComponent<engine::CircleCollider2D>();
   auto* cc = player->AddComponent<CharacterController>();
   int fails = 0;
-  LevelLink::levelFail = [&] { ++fails; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.levelFail = [&] { ++fails; };
   engine::Time::timeScale = 0.5f;  // bullet time stretches the wait
 
   pac->OnDied();
@@ -299,12 +302,14 @@ TEST(FigureOfTheBoss, IsNotThePlayersAndPulsesOnEngineTime) {
 
   auto* body = pac->transform()->parent()->gameObject()->AddComponent<engine::CircleCollider2D>();
   int fails = 0;
-  LevelLink::levelFail = [&] { ++fails; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.levelFail = [&] { ++fails; };
   pac->OnDied();
   EXPECT_FALSE(body->enabled());
   host.Step(180);
   EXPECT_EQ(fails, 0) << "the boss's death is not the level's failure";
-  LevelLink::Reset();
+  common::ResetLinks();
 }
 
 }  // namespace

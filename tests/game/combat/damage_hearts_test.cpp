@@ -10,8 +10,7 @@
 
 #include "combat/CharacterController.h"
 #include "combat/PlayerAnimControl.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/FindEnemyScript.h"
 #include "engine/anim/Animator.h"
@@ -25,11 +24,11 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
 namespace {
 
-using common::LevelLink;
 using engine::GameObject;
 using engine::Quaternion;
 using engine::Time;
@@ -68,13 +67,13 @@ class Hearts : public ::testing::Test {
  protected:
   void SetUp() override { Build(); }
   void TearDown() override {
-    LevelLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1.0f;
   }
 
   /// A fresh yard: the swordsman at the origin with his three hearts, the links recording.
   void Build() {
-    LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     host.SceneFromText(kYard, "hearts_yard.json");
     ASSERT_TRUE(host.StepUntil(
@@ -91,9 +90,10 @@ class Hearts : public ::testing::Test {
     hearts.clear();
     losses.clear();
     fails.clear();
-    LevelLink::setUIHeart = [this](int h) { hearts.push_back({Time::time, h}); };
-    LevelLink::animUIHeartLoss = [this](int h, float timer) { losses.push_back({h, timer}); };
-    LevelLink::levelFail = [this] { fails.push_back(Time::time); };
+    run.Install();
+    run.setUIHeart = [this](int h) { hearts.push_back({Time::time, h}); };
+    run.animUIHeartLoss = [this](int h, float timer) { losses.push_back({h, timer}); };
+    run.levelFail = [this] { fails.push_back(Time::time); };
     logFrom = host.log().lines().size();
   }
 
@@ -146,6 +146,7 @@ class Hearts : public ::testing::Test {
   void Run(float seconds) { host.Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
   testing_host::TestHost host;
+  links::FakeLevelRun run;  // the level run, recording
   CharacterController* player = nullptr;
   PlayerAnimControl* figure = nullptr;
   engine::CircleCollider2D* playerTrigger = nullptr;

@@ -12,8 +12,7 @@
 #include "combat/CharacterController.h"
 #include "combat/PCControl.h"
 #include "combat/SetPosition.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -27,6 +26,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Volume.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
 namespace dash_test {
@@ -48,7 +48,7 @@ class DashArena : public ::testing::Test {
   void SetUp() override {
     RegisterGameTypes();
     host.EmptyScene("Arena");
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Physics2D::ResetSettings();
 
     tm = engine::GameObject::Create("TimeManager")->AddComponent<TimeManager>();
@@ -96,7 +96,7 @@ class DashArena : public ::testing::Test {
     player->timeScaleByEnemyCount = engine::AnimationCurve::Constant(0, 10, 1);
   }
 
-  void TearDown() override { common::LevelLink::Reset(); }
+  void TearDown() override { common::ResetLinks(); }
 
   /// A wall on layer 8: a box centred at `center`, turned by `degrees`.
   engine::GameObject* Wall(engine::Vector2 center, engine::Vector2 size, float degrees = 0) {

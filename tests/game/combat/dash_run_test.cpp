@@ -21,10 +21,12 @@ struct GoalReports {
   float unscaledAtKillReport = -1;
   float engineScaleAtKillReport = -1;
   float playerScaleAtKillReport = -1;
+  links::FakeGoalTracker tracker;
   void Install(TimeManager* tm) {
-    common::LevelLink::bounce = [this] { ++bounces; };
-    common::LevelLink::useUlt = [this] { ++ults; };
-    common::LevelLink::killEnemyCount = [this, tm](int n, const std::vector<Enemy*>& e) {
+    tracker.Install();
+    tracker.bounce = [this] { ++bounces; };
+    tracker.useUlt = [this] { ++ults; };
+    tracker.killEnemyCount = [this, tm](int n, const std::vector<Enemy*>& e) {
       killCounts.push_back(n);
       killLists.push_back(e);
       unscaledAtKillReport = Time::unscaledTime;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "InputArena.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 
 using engine::Vector2;
 

@@ -1,7 +1,7 @@
 // Touch play under the level's pause: a press on the stick starts nothing, and a stick let go while
 // paused drops the gathering instead of dashing, leaving every clock stopped.
 #include "InputArena.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "engine/core/Time.h"
 
 using engine::Time;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTypes.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "harness/TestHost.h"
 
 using namespace engine;

@@ -13,16 +13,16 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/Link.h"
+#include "common/TimeManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
-#include "engine/core/TypeRegistry.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 
@@ -35,7 +35,7 @@ namespace {
 class EndlessPause : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     dir = fs::temp_directory_path() / ("endless_pause_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -51,7 +51,7 @@ class EndlessPause : public ::testing::Test {
     ASSERT_NE(tm, nullptr);
   }
   void TearDown() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     Time::timeScale = 1;
     fs::remove_all(dir);
   }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
+#include "common/Link.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -33,7 +33,7 @@ namespace {
 class EndlessResult : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     dir = fs::temp_directory_path() / ("endless_result_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -47,7 +47,7 @@ class EndlessResult : public ::testing::Test {
     ASSERT_NE(LevelGoalManager::Instance(), nullptr);
   }
   void TearDown() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1;
     fs::remove_all(dir);
   }

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyFactory.h"
 #include "engine/core/Engine.h"
@@ -27,6 +26,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalDB.h"
 #include "level/LevelManager.h"
@@ -48,7 +48,7 @@ constexpr float kHalfWidth = 16.0f, kHalfHeight = 9.0f;
 class EndlessScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     dir = fs::temp_directory_path() / ("endless_scene_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -64,7 +64,7 @@ class EndlessScene : public ::testing::Test {
     ASSERT_NE(CharacterController::Instance(), nullptr);
   }
   void TearDown() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1;
     fs::remove_all(dir);
   }

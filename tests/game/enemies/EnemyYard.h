@@ -8,17 +8,17 @@
 #include <sstream>
 #include <string>
 
+#include "Facing.h"
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshSurface.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
-#include "Facing.h"
 
 namespace enemy_yard {
 
@@ -28,7 +28,7 @@ using testing_host::ReadFile;
 class EnemyYard : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(7);
     host.SceneFromText(ReadFile(std::string(GAME_TEST_DIR) + "/game/enemies/fixtures/yard.json"), "yard.json");
     host.Step(2);  // the surface's first mesh, the swordsman's start
@@ -40,7 +40,7 @@ class EnemyYard : public ::testing::Test {
     // The swings here are about the soldier; a swordsman who took them would shove him away.
     player->cantHurt = true;
   }
-  void TearDown() override { common::LevelLink::Reset(); }
+  void TearDown() override { common::ResetLinks(); }
 
   /// A sabre soldier from the game's template at (x, y) facing `facing` degrees; `type` replaces its
   /// Enemy component by a registered subclass.

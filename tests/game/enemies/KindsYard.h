@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Facing.h"
 #include "combat/CharacterController.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/FindEnemyScript.h"
 #include "engine/core/GameObject.h"
@@ -19,8 +19,8 @@
 #include "engine/core/Template.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/Collider2D.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
-#include "Facing.h"
 
 namespace kinds_yard {
 
@@ -42,7 +42,7 @@ class HazardProbe : public engine::Component {
 class KindsYard : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     host.SceneFromText(ReadFile(std::string(GAME_TEST_DIR) + "/game/enemies/fixtures/kinds_yard.json"),
                        "kinds_yard.json");
@@ -54,7 +54,7 @@ class KindsYard : public ::testing::Test {
     enemies = engine::GameObject::Find("Enemies")->transform();
     hazards = player->gameObject()->AddComponent<HazardProbe>();
   }
-  void TearDown() override { common::LevelLink::Reset(); }
+  void TearDown() override { common::ResetLinks(); }
 
   /// An enemy from `templatePath` at (x, y), facing `facing` degrees, under the enemy container.
   template <class T = Enemy>
@@ -66,15 +66,17 @@ class KindsYard : public ::testing::Test {
   /// Stands in for the level run's counts: `start` enemies, one fewer at every death.
   void CountKills(int start) {
     alive = start;
-    common::LevelLink::enemyStartCount = [start] { return start; };
-    common::LevelLink::enemyCount = [this] { return alive; };
-    common::LevelLink::enemyDestroy = [this] { --alive; };
+    run.Install();
+    run.enemyStartCount = [start] { return start; };
+    run.enemyCount = [this] { return alive; };
+    run.enemyDestroy = [this] { --alive; };
   }
   void PlacePlayer(float x, float y) { player->transform()->set_position(engine::Vector3(x, y, 0)); }
   /// Runs `seconds` of real time in 1/60 s frames.
   void Run(float seconds) { host.Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
   testing_host::TestHost host;
+  links::FakeLevelRun run;  // the level run's counts, once CountKills stands in for them
   CharacterController* player = nullptr;
   engine::Transform* enemies = nullptr;
   HazardProbe* hazards = nullptr;

@@ -170,7 +170,9 @@ TEST_F(EnemyYard, WaitingForTheNextSwingKeepsTheZoneAndWalksOnToTheLastDestinati
 
 TEST_F(EnemyYard, StrikesTakeHealthAndOnlyTheFirstFatalOneKills) {
   int deaths = 0;
-  common::LevelLink::enemyDestroy = [&] { ++deaths; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyDestroy = [&] { ++deaths; };
   Enemy* e = Spawn(6, 0, 0);
   e->health = 5;
   host.Step(1);
@@ -197,9 +199,11 @@ TEST_F(EnemyYard, DeathFreezesTheBodyThenPlaysTheFallAndLaysItDownOnTheEngineClo
   struct Case { float timeScale; bool sprites; };
   for (Case c : {Case{1.0f, true}, Case{0.33f, true}, Case{1.0f, false}}) {
     SCOPED_TRACE(::testing::Message() << "time scale " << c.timeScale << (c.sprites ? "" : ", no sprites listed"));
-    common::LevelLink::enemyStartCount = [] { return 5; };
-    common::LevelLink::enemyCount = [] { return 0; };  // the fifth and last of the level
-    common::LevelLink::enemyFadeTime = [] { return 3.0f; };
+    links::FakeLevelRun run;
+    run.Install();
+    run.enemyStartCount = [] { return 5; };
+    run.enemyCount = [] { return 0; };  // the fifth and last of the level
+    run.enemyFadeTime = [] { return 3.0f; };
     Enemy* e = Spawn(6, 0, 0);
     engine::Ref<engine::GameObject> body(e->gameObject());
     if (!c.sprites) e->enemyControlExtra->characterSprites.clear();

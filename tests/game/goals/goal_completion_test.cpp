@@ -8,7 +8,6 @@
 #include "goal_fixture.h"
 
 using namespace engine;
-using common::LevelLink;
 using goal_test::Catalogue;
 using goal_test::GoalScene;
 using goal_test::LevelGoalDB;
@@ -28,7 +27,7 @@ class MissionTest : public GoalScene {
     tracker = GameObject::Create("LevelGoalManager")->AddComponent<LevelGoalManager>();
     host.Step(1);  // the record loads, the tracker starts
     record().finishedAchievement = std::move(finished);
-    LevelLink::StartLevelMission();  // as the level run does at the endless level's start
+    links::StartLevelMission();  // as the level run does at the endless level's start
   }
   static std::string TextOf(const Ref<ui::Text>& t) { return t ? t->text() : "<none>"; }
   std::vector<MissionItem*> Popups() const {
@@ -70,7 +69,7 @@ TEST_F(MissionTest, CompletingTheHudGoalPaysOnceSavesAndUpdatesTheHudInPlace) {
   StartEndless();
   ASSERT_EQ(level.missionIndex, 0);
   const int coins = record().coins;
-  LevelLink::KillEnemyCount(20, {});  // pays 20 coins for the kills
+  links::KillEnemyCount(20, {});  // pays 20 coins for the kills
   host.Step(1);
 
   EXPECT_TRUE(goals()[0].completed);
@@ -101,7 +100,7 @@ TEST_F(MissionTest, CompletingTheHudGoalPaysOnceSavesAndUpdatesTheHudInPlace) {
   EXPECT_EQ(hud->localScale(), Vector3::one());
 
   // Never paid twice, however long the measure stays above the amount.
-  LevelLink::KillEnemyCount(5, {});
+  links::KillEnemyCount(5, {});
   host.Step(120);
   EXPECT_EQ(record().coins, coins + 40 + 5);
   EXPECT_EQ(level.killMission, 20);
@@ -112,7 +111,7 @@ TEST_F(MissionTest, CompletingTheHudGoalPaysOnceSavesAndUpdatesTheHudInPlace) {
 TEST_F(MissionTest, AnotherGoalPopsUpForFiveSeconds) {
   StartEndless();
   const int coins = record().coins;
-  LevelLink::Bounce();
+  links::Bounce();
   host.Step(1);
   EXPECT_TRUE(goals()[1].completed);
   EXPECT_EQ(record().coins, coins + 5);
@@ -148,7 +147,7 @@ TEST_F(MissionTest, AGoalTheRecordAlreadyListsIsNotPaidAgain) {
   // The record gained goal 1 after the flags were read (as from another device's save).
   record().finishedAchievement = {1};
   const int coins = record().coins;
-  LevelLink::Bounce();
+  links::Bounce();
   host.Step(1);
   EXPECT_TRUE(goals()[1].completed);
   EXPECT_EQ(record().coins, coins);
@@ -160,7 +159,7 @@ TEST_F(MissionTest, CompletedGoalsAreKeptInOrder) {
   StartEndless();
   record().finishedAchievement = {0, 2};
   goals()[0].completed = goals()[2].completed = true;
-  LevelLink::Bounce();
+  links::Bounce();
   host.Step(1);
   EXPECT_EQ(record().finishedAchievement, (std::vector<int>{0, 1, 2}));
 }

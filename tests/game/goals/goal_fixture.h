@@ -12,8 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/LevelLink.h"
-#include "common/SaveLink.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -21,6 +19,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalDB.h"
 #include "level/LevelGoalManager.h"
@@ -48,7 +47,7 @@ inline std::shared_ptr<LevelGoalDB> Catalogue(const std::vector<std::string>& ro
 }
 
 /// The level run as the goal code reaches it through its links.
-struct LevelRun {
+struct LevelRun : common::IGoalHost {
   bool endless = true;
   int killDouble = 0;
   int killMission = 0;
@@ -57,22 +56,25 @@ struct LevelRun {
   engine::Ref<engine::Transform> missionList;
   engine::TemplateRef missionPrefab;
 
-  void Install() {
-    using common::LevelLink;
-    LevelLink::isEndless = [this] { return endless; };
-    LevelLink::addKillDouble = [this](int n) { killDouble += n; };
-    LevelLink::addKillMission = [this](int n) { killMission += n; };
-    LevelLink::missionIndex = [this] { return missionIndex; };
-    LevelLink::setMissionIndex = [this](int i) { missionIndex = i; };
-    LevelLink::endlessLevelMission = [this] {
-      std::vector<MissionItem*> out;
-      for (auto& r : endlessLevelMission)
-        if (r) out.push_back(r.get());
-      return out;
-    };
-    LevelLink::missionList = [this] { return missionList.get(); };
-    LevelLink::missionPrefab = [this] { return missionPrefab; };
+  LevelRun() = default;
+  LevelRun(const LevelRun&) = delete;
+  LevelRun& operator=(const LevelRun&) = delete;
+  ~LevelRun() override { common::Link<common::IGoalHost>::Unregister(this); }
+  void Install() { common::Link<common::IGoalHost>::Register(this); }
+
+  bool IsEndless() const override { return endless; }
+  void AddKillDouble(int n) override { killDouble += n; }
+  void AddKillMission(int n) override { killMission += n; }
+  int MissionIndex() const override { return missionIndex; }
+  void SetMissionIndex(int i) override { missionIndex = i; }
+  std::vector<MissionItem*> EndlessLevelMission() const override {
+    std::vector<MissionItem*> out;
+    for (auto& r : endlessLevelMission)
+      if (r) out.push_back(r.get());
+    return out;
   }
+  engine::Transform* MissionList() const override { return missionList.get(); }
+  std::shared_ptr<const engine::Template> MissionPrefab() const override { return missionPrefab; }
 };
 
 class GoalScene : public ::testing::Test {
@@ -84,17 +86,18 @@ class GoalScene : public ::testing::Test {
     std::filesystem::create_directories(folder);
     engine::Platform::SetPersistentDataPath(folder.string() + "/");  // the save inside the folder
     host.EmptyScene("Level_Endless");
-    common::LevelLink::Reset();
-    common::SaveLink::Reset();
-    common::SaveLink::finishAchievement = [this](const std::string& id) { reported.push_back(id); };
+    common::ResetLinks();
+    common::ResetLinks();
+    achievements.Install();
+    achievements.finish = [this](const std::string& id) { reported.push_back(id); };
     SaveLoadManager::currentData = PlayerData();
     save = engine::GameObject::Create("SaveLoadManager")->AddComponent<SaveLoadManager>();
   }
 
   void TearDown() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     LevelGoalDB::set_instance(nullptr);
-    common::SaveLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1.0f;
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
@@ -136,6 +139,7 @@ class GoalScene : public ::testing::Test {
   LevelGoalManager* tracker = nullptr;
   LevelRun level;
   std::vector<std::string> reported;
+  links::FakeAchievements achievements;  // the store's achievements, recording into `reported`
 };
 
 }  // namespace goal_test

@@ -26,7 +26,7 @@ class GoalImportTest : public ::testing::Test {
   }
   void TearDown() override {
     LevelGoalDB::set_instance(nullptr);
-    common::SaveLink::Reset();
+    common::ResetLinks();
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -212,15 +212,16 @@ TEST_F(GoalImportTest, TheShippedCatalogueIsTheImportOfItsTable) {
 
 TEST_F(GoalImportTest, TheCatalogueLoadsOnceAndTellsTheRecordWhichGoalsExist) {
   LevelGoalDB::set_instance(nullptr);
-  EXPECT_TRUE(common::SaveLink::HasGoal(100000));  // no catalogue: the record keeps what it has
+  EXPECT_TRUE(common::IGoalCatalogue::HasGoal(100000));  // no catalogue: the record keeps what it has
   LevelGoalDB* first = LevelGoalDB::instance();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(LevelGoalDB::instance(), first);
   EXPECT_EQ(LevelGoalDB::loaded(), first);
-  EXPECT_TRUE(common::SaveLink::HasGoal(0));
-  EXPECT_FALSE(common::SaveLink::HasGoal(100000));
-  EXPECT_FALSE(common::SaveLink::HasGoal(-1));
-  EXPECT_EQ(common::SaveLink::goalId(0), first->levelGoals[0].id);
+  EXPECT_TRUE(common::IGoalCatalogue::HasGoal(0));
+  EXPECT_FALSE(common::IGoalCatalogue::HasGoal(100000));
+  EXPECT_FALSE(common::IGoalCatalogue::HasGoal(-1));
+  ASSERT_NE(common::Link<common::IGoalCatalogue>::Get(), nullptr);
+  EXPECT_EQ(common::Link<common::IGoalCatalogue>::Get()->GoalId(0), first->levelGoals[0].id);
 
   // A missing asset answers nothing, says why once, and leaves the record's goals alone.
   LevelGoalDB::set_instance(nullptr);
@@ -228,7 +229,7 @@ TEST_F(GoalImportTest, TheCatalogueLoadsOnceAndTellsTheRecordWhichGoalsExist) {
   Assets::SetRoot(dir);
   EXPECT_EQ(LevelGoalDB::instance(), nullptr);
   EXPECT_EQ(LevelGoalDB::instance(), nullptr);
-  EXPECT_TRUE(common::SaveLink::HasGoal(3));
+  EXPECT_TRUE(common::IGoalCatalogue::HasGoal(3));
   Assets::SetRoot(root);
   EXPECT_TRUE(host.log().Contains("资源缺失：Achievement/LevelGoalDB", LogLevel::Error));
   size_t lines = 0;

@@ -8,7 +8,6 @@
 #include "level/LevelManager.h"
 
 using namespace engine;
-using common::LevelLink;
 using goal_test::Catalogue;
 using goal_test::LevelGoalDB;
 
@@ -29,7 +28,7 @@ class EndlessGoals : public goal_test::GoalScene {
     hud = GameObject::Find("MainCanvas/HUD/Mission")->GetComponent<MissionItem>();
   }
   void Kill(int n) {
-    for (int i = 0; i < n; ++i) LevelLink::EnemyDestroy();  // as each enemy's death does
+    for (int i = 0; i < n; ++i) links::EnemyDestroy();  // as each enemy's death does
   }
   LevelManager* lm = nullptr;
   MissionItem* hud = nullptr;

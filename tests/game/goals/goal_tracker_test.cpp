@@ -10,7 +10,6 @@
 #include "level/GoalDump.h"
 
 using namespace engine;
-using common::LevelLink;
 using goal_test::Catalogue;
 using goal_test::GoalScene;
 
@@ -46,11 +45,11 @@ TEST_F(GoalScene, StoryLevelCompletesNoGoalButItsClockRuns) {
   Start(EveryKindAtOne(), /*endless=*/false);
   record().signInDays = 40;
   const float dt = 0.0625f;
-  LevelLink::KillEnemyCount(4, EnemiesOfKinds({1, 2, 3, 4}));
-  LevelLink::UseUlt();
-  LevelLink::Bounce();
-  LevelLink::KillEnemyCountLast(15, false);
-  LevelLink::KillEnemyCountLast(15, true);
+  links::KillEnemyCount(4, EnemiesOfKinds({1, 2, 3, 4}));
+  links::UseUlt();
+  links::Bounce();
+  links::KillEnemyCountLast(15, false);
+  links::KillEnemyCountLast(15, true);
   host.Step(80, dt);
 
   for (const LevelGoal& g : goals()) EXPECT_FALSE(g.completed) << g.id;
@@ -97,18 +96,18 @@ TEST_F(GoalScene, WithoutALevelRunNothingIsEvaluatedAndTheClockStands) {
 TEST_F(GoalScene, TimeGoalCompletesOnTheFrameTheRunReachesItAndPauseStopsTheClock) {
   Start(Catalogue({"survive,一炷香,坚持六十秒,单局存活时间,,,20,60"}), true);
   const float dt = 0.0625f;       // exact in binary, so 60 s is reached on a known frame
-  LevelLink::GoalRefreshLevel();  // the level run's start: the clock from 0 on the next frames
+  links::GoalRefreshLevel();  // the level run's start: the clock from 0 on the next frames
   // Bullet time slows the engine, not the level clock: it counts unscaled time.
   Time::timeScale = 0.25f;
   host.Step(480, dt);  // 30 s
   EXPECT_FLOAT_EQ(tracker->time, 30.0f);
 
   // The pause panel stops the clock (and the engine); closing it starts it again.
-  LevelLink::GoalSetStartedTime(false);
+  links::GoalSetStartedTime(false);
   Time::timeScale = 0.0f;
   host.Step(200, dt);
   EXPECT_FLOAT_EQ(tracker->time, 30.0f);
-  LevelLink::GoalSetStartedTime(true);
+  links::GoalSetStartedTime(true);
   Time::timeScale = 1.0f;
 
   host.Step(479, dt);
@@ -135,10 +134,10 @@ TEST_F(GoalScene, StreakClosesPayCoinsAndRaiseTheLifetimeCounters) {
     level.killDouble = 0;
     tracker->RefreshLevel();
     // Each kill tells the running streak: the run's longest grows, nothing is paid yet.
-    for (int k = 1; k <= c.chain; ++k) LevelLink::KillEnemyCountLast(k, false);
+    for (int k = 1; k <= c.chain; ++k) links::KillEnemyCountLast(k, false);
     EXPECT_EQ(tracker->killsChainNow, c.chain);
     EXPECT_EQ(record().coins, 0);
-    LevelLink::KillEnemyCountLast(c.chain, true);
+    links::KillEnemyCountLast(c.chain, true);
     const int paid = c.chain >= 2 ? c.chain : 0;
     EXPECT_EQ(record().coins, paid);
     EXPECT_EQ(level.killDouble, paid);
@@ -149,7 +148,7 @@ TEST_F(GoalScene, StreakClosesPayCoinsAndRaiseTheLifetimeCounters) {
     EXPECT_EQ(record().streak15Times, c.s15);
   }
   // A shorter streak later in the run leaves the longest as it was.
-  LevelLink::KillEnemyCountLast(4, true);
+  links::KillEnemyCountLast(4, true);
   EXPECT_EQ(tracker->killsChainNow, 15);
 }
 
@@ -163,7 +162,7 @@ TEST_F(GoalScene, DashReportsScoreOneForASingleStrikeAndTwiceThatForMore) {
     SCOPED_TRACE(c.strikes);
     tracker->RefreshLevel();
     record() = PlayerData();
-    LevelLink::KillEnemyCount(c.strikes, {});
+    links::KillEnemyCount(c.strikes, {});
     EXPECT_EQ(tracker->score, c.score);
     EXPECT_EQ(tracker->killAmount, c.strikes);
     EXPECT_EQ(tracker->highestKillStreak, c.strikes);
@@ -172,13 +171,13 @@ TEST_F(GoalScene, DashReportsScoreOneForASingleStrikeAndTwiceThatForMore) {
   }
   // Scores and kills add up over a run; the most in one dash is kept.
   tracker->RefreshLevel();
-  LevelLink::KillEnemyCount(4, {});
-  LevelLink::KillEnemyCount(1, {});
+  links::KillEnemyCount(4, {});
+  links::KillEnemyCount(1, {});
   EXPECT_EQ(tracker->score, 9);
   EXPECT_EQ(tracker->killAmount, 5);
   EXPECT_EQ(tracker->highestKillStreak, 4);
-  for (int i = 0; i < 3; ++i) LevelLink::Bounce();
-  LevelLink::UseUlt();
+  for (int i = 0; i < 3; ++i) links::Bounce();
+  links::UseUlt();
   EXPECT_EQ(tracker->bounceTime, 3);
   EXPECT_EQ(tracker->ultTimes, 1);
 }
@@ -189,7 +188,7 @@ TEST_F(GoalScene, KillsCountPerKindForTheRunAndTheRecord) {
   // Kinds 1 to 5 count; a kind of no table (0, 6) counts nowhere, a missing enemy is skipped.
   std::vector<Enemy*> struck = EnemiesOfKinds({1, 1, 2, 3, 4, 5, 0, 6});
   struck.push_back(nullptr);
-  LevelLink::KillEnemyCount(static_cast<int>(struck.size()), struck);
+  links::KillEnemyCount(static_cast<int>(struck.size()), struck);
   EXPECT_EQ(tracker->DaoKillTimes, 2);
   EXPECT_EQ(tracker->QiangKillTimes, 1);
   EXPECT_EQ(tracker->GongKillTimes, 1);
@@ -201,7 +200,7 @@ TEST_F(GoalScene, KillsCountPerKindForTheRunAndTheRecord) {
   EXPECT_EQ(record().DunKillTimes, 1);
   EXPECT_EQ(record().RenzheKillTimes, 1);
   // A new run keeps the per-kind run counters (a new scene starts them at 0).
-  LevelLink::GoalRefreshLevel();
+  links::GoalRefreshLevel();
   EXPECT_EQ(tracker->DaoKillTimes, 2);
   EXPECT_EQ(tracker->killAmount, 0);
 }
@@ -245,31 +244,27 @@ TEST_F(GoalScene, AGoalOfAnUnknownTypeEndsTheFramesCheck) {
 
 TEST_F(GoalScene, TrackerLinksFollowTheTrackerThatOwnsThem) {
   Start(Catalogue({"far,远,远,单局存活时间,,,1,100000"}), true);
-  ASSERT_TRUE(LevelLink::bounce);
+  ASSERT_NE(links::Goals(), nullptr);
   auto* second = GameObject::Create("Second")->AddComponent<LevelGoalManager>();
-  LevelLink::Bounce();
+  links::Bounce();
   EXPECT_EQ(second->bounceTime, 1);
   EXPECT_EQ(tracker->bounceTime, 0);
   // The first one going does not take the second one's links with it.
   DestroyImmediate(tracker->gameObject());
   tracker = nullptr;
-  ASSERT_TRUE(LevelLink::bounce);
-  LevelLink::Bounce();
+  ASSERT_NE(links::Goals(), nullptr);
+  links::Bounce();
   EXPECT_EQ(second->bounceTime, 2);
-  EXPECT_FLOAT_EQ(LevelLink::GoalTime(), second->time);
+  EXPECT_FLOAT_EQ(links::GoalTime(), second->time);
   DestroyImmediate(second->gameObject());
-  EXPECT_FALSE(LevelLink::bounce);
-  EXPECT_FALSE(LevelLink::killEnemyCount);
-  EXPECT_FALSE(LevelLink::useUlt);
-  EXPECT_FALSE(LevelLink::killEnemyCountLast);
-  EXPECT_FALSE(LevelLink::startLevelMission);
-  EXPECT_EQ(LevelLink::GoalTime(), 0.0f);
+  EXPECT_EQ(links::Goals(), nullptr);
+  EXPECT_EQ(links::GoalTime(), 0.0f);
 }
 
 TEST_F(GoalScene, DumpHoldsTheTrackerAndTheCompletedFlags) {
   Start(Catalogue({"quick,快,快,单局弹墙次数,,,1,1", "far,远,远,单局存活时间,,,1,100000"}), true);
-  LevelLink::Bounce();
-  LevelLink::KillEnemyCount(2, EnemiesOfKinds({3, 5}));
+  links::Bounce();
+  links::KillEnemyCount(2, EnemiesOfKinds({3, 5}));
   host.Step(1);
   const Json j = GoalDump::Goals();
   const Json& t = j["tracker"];

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "GameTypes.h"
-#include "common/LevelLink.h"
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -24,6 +23,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 #include "level/PanelShow.h"
@@ -45,12 +45,12 @@ class LevelFixture : public ::testing::Test {
     dataDir_ = tmpl;
     engine::Platform::SetPersistentDataPath(dataDir_ + "/");
     SaveLoadManager::currentData = PlayerData();
-    common::LevelLink::Reset();
+    common::ResetLinks();
     RecordLinks();
   }
   void TearDown() override {
     engine::SceneManager::UnloadAll();
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Assets::SetRoot(savedRoot_);
     engine::SceneManager::Initialise();
     std::error_code ec;
@@ -131,17 +131,21 @@ class LevelFixture : public ::testing::Test {
   float goalTime = 0.0f;
 
   void RecordLinks() {
-    using common::LevelLink;
-    LevelLink::killEnemyCountLast = [this](int n, bool closed) { calls.streaks.emplace_back(n, closed); };
-    LevelLink::goalSetStartedTime = [this](bool b) { calls.goalClock.push_back(b); };
-    LevelLink::goalRefreshLevel = [this] { ++calls.refreshes; };
-    LevelLink::goalTime = [this] { return goalTime; };
-    LevelLink::startLevelMission = [this] { ++calls.missionStarts; };
-    LevelLink::getUserKillsMaxResult = [this] { ++calls.bestKillAsks; };
-    LevelLink::updateScore = [this](int k, int c) { calls.scores.emplace_back(k, c); };
-    LevelLink::playRewardedVideo = [this](const std::string& r) { calls.videos.push_back(r); };
-    LevelLink::shareScore = [this] { ++calls.shares; };
+    tracker.Install();
+    tracker.killEnemyCountLast = [this](int n, bool closed) { calls.streaks.emplace_back(n, closed); };
+    tracker.setStartedTime = [this](bool b) { calls.goalClock.push_back(b); };
+    tracker.refreshLevel = [this] { ++calls.refreshes; };
+    tracker.levelTime = [this] { return goalTime; };
+    tracker.startLevelMission = [this] { ++calls.missionStarts; };
+    online.Install();
+    online.getUserKillsMaxResult = [this] { ++calls.bestKillAsks; };
+    online.updateScore = [this](int k, int c) { calls.scores.emplace_back(k, c); };
+    online.playRewardedVideo = [this](const std::string& r) { calls.videos.push_back(r); };
+    online.shareScore = [this] { ++calls.shares; };
   }
+  /// The goal tracker and the online services the level calls, recording into `calls`.
+  links::FakeGoalTracker tracker;
+  links::FakeOnline online;
 
   testing_host::TestHost host;
   std::string dataDir_;

@@ -9,7 +9,6 @@
 #include "GameTypes.h"
 #include "combat/CharacterController.h"
 #include "enemies/Enemy.h"
-#include "common/LevelLink.h"
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -17,6 +16,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/EndGame.h"
 #include "level/LevelManager.h"
@@ -79,12 +79,13 @@ class LevelContent : public ::testing::Test {
     dataDir_ = tmpl;
     Platform::SetPersistentDataPath(dataDir_ + "/");
     SaveLoadManager::currentData = PlayerData();
-    common::LevelLink::Reset();
-    common::LevelLink::goalTime = [this] { return goalTime; };
+    common::ResetLinks();
+    tracker.Install();
+    tracker.levelTime = [this] { return goalTime; };
   }
   void TearDown() override {
     SceneManager::UnloadAll();
-    common::LevelLink::Reset();
+    common::ResetLinks();
     std::error_code ec;
     fs::remove_all(dataDir_, ec);
   }
@@ -107,6 +108,7 @@ class LevelContent : public ::testing::Test {
   void Run(float seconds) { host.Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
   testing_host::TestHost host;
+  links::FakeGoalTracker tracker;  // the goal clock the panels read, unless the scene has its own
   std::string dataDir_;
   float goalTime = 0.0f;
 };
@@ -135,8 +137,8 @@ TEST_F(LevelContent, TheHudAndPanelsRunAStoryLevel) {
   EXPECT_FALSE(At("MainCanvas/PausePanel")->activeSelf());
 
   // two kills, a streak prompt, then failure: the figures appear four seconds into the panel
-  common::LevelLink::EnemyDestroy();
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
+  links::EnemyDestroy();
   EXPECT_EQ(TextOf("MainCanvas/HUD/KillPanel/KillText"), "2");
   SaveLoadManager::currentData.coins += 5;
   goalTime = 83.5f;
@@ -149,7 +151,9 @@ TEST_F(LevelContent, TheHudAndPanelsRunAStoryLevel) {
   EXPECT_EQ(TextOf("MainCanvas/DiedPanel/Info/Coins/Value"), "5");
 
   std::vector<std::string> videos;
-  common::LevelLink::playRewardedVideo = [&](const std::string& r) { videos.push_back(r); };
+  links::FakeOnline online;
+  online.Install();
+  online.playRewardedVideo = [&](const std::string& r) { videos.push_back(r); };
   Press("MainCanvas/DiedPanel/Buttons/Reborn");
   EXPECT_EQ(videos, std::vector<std::string>{"respawn"});
   Press("MainCanvas/DiedPanel/Buttons/Main");
@@ -158,7 +162,7 @@ TEST_F(LevelContent, TheHudAndPanelsRunAStoryLevel) {
 
 TEST_F(LevelContent, TheSuccessAndEndlessPanelsButtons) {
   LevelManager* l = OpenLevel("Level_3", false, 1);
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
   Run(2.1f);
   ASSERT_TRUE(At("MainCanvas/SucceedPanel")->activeSelf());
   Transform* circle = At("MainCanvas/SucceedPanel/Buttons/Main")->transform();
@@ -177,16 +181,18 @@ TEST_F(LevelContent, TheSuccessAndEndlessPanelsButtons) {
 
 TEST_F(LevelContent, TheEndlessResultPanelShowsTheBreakdownAndTheRecordBadge) {
   LevelManager* l = OpenLevel("Endless", true, 2);
-  for (int i = 0; i < 3; ++i) common::LevelLink::EnemyDestroy();
+  for (int i = 0; i < 3; ++i) links::EnemyDestroy();
   l->killDouble = 3;
   SaveLoadManager::currentData.coins += 6;
   std::vector<std::pair<int, int>> scores;
-  common::LevelLink::updateScore = [&](int k, int c) {
+  links::FakeOnline online;
+  online.Install();
+  online.updateScore = [&](int k, int c) {
     scores.emplace_back(k, c);
     LevelManager::Instance()->ShowNewKillScore();
   };
   int shares = 0;
-  common::LevelLink::shareScore = [&] { ++shares; };
+  online.shareScore = [&] { ++shares; };
   l->LevelFail();
   EXPECT_EQ(scores, (std::vector<std::pair<int, int>>{{3, 3}}));
   Run(4.1f);
@@ -248,8 +254,8 @@ TEST_F(LevelContent, TheSwordsmansDeathFailsTheLevelAndAVideoBringsHimBack) {
   EXPECT_FALSE(l->isLevelFinish);
 
   // success takes the controls away
-  common::LevelLink::EnemyDestroy();
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
+  links::EnemyDestroy();
   Run(2.1f);
   EXPECT_TRUE(At("MainCanvas/SucceedPanel")->activeSelf());
   EXPECT_FALSE(cc->enabled());
@@ -259,7 +265,7 @@ TEST_F(LevelContent, TheDumpCarriesTheLevelRun) {
   SceneManager::CreateEmpty("Nothing");
   EXPECT_TRUE(Application::DumpState()["level"].is_null());
   LevelManager* l = OpenLevel("Level_2", false, 2);
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
   l->PauseGamePanelShow(true);
   Json d = Application::DumpState()["level"];
   EXPECT_EQ(d["EnemyCount"], 1);

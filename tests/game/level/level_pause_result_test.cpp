@@ -2,7 +2,7 @@
 // pause away (its panel at once, the paused mark with it), and the two-second wait before a story
 // level's success stands still under the pause.
 #include "LevelFixture.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 
 using namespace engine;
 using level_test::LevelFixture;

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "LevelFixture.h"
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 #include "enemies/Enemy.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -36,7 +36,7 @@ class LevelRun : public LevelFixture {
     return LevelManager::Present() ? LevelManager::Instance() : nullptr;
   }
   void Kill(int n = 1) {
-    for (int i = 0; i < n; ++i) common::LevelLink::EnemyDestroy();
+    for (int i = 0; i < n; ++i) links::EnemyDestroy();
   }
   std::vector<Enemy*> Enemies() const { return FindObjectsOfType<Enemy>(true); }
   AudioSource* Source(const char* child) const {
@@ -47,7 +47,9 @@ class LevelRun : public LevelFixture {
 
 TEST_F(LevelRun, StartCountsTheEnemiesReadsTheLevelAndStartsTheMusic) {
   WriteRecord(40, 0);
-  common::LevelLink::soundAllFactor = [] { return 0.8f; };
+  links::FakeSettings settings;
+  settings.Install();
+  settings.soundAllFactor = [] { return 0.8f; };
   Time::timeScale = 0.3f;
   LevelManager* l = Open("Level_1");
   ASSERT_NE(l, nullptr);
@@ -65,8 +67,8 @@ TEST_F(LevelRun, StartCountsTheEnemiesReadsTheLevelAndStartsTheMusic) {
   EXPECT_EQ(calls.refreshes, 1);
   EXPECT_EQ(calls.missionStarts, 0);
   EXPECT_EQ(calls.bestKillAsks, 0);
-  EXPECT_EQ(common::LevelLink::EnemyCount(), 3);
-  EXPECT_EQ(common::LevelLink::EnemyStartCount(), 3);
+  EXPECT_EQ(links::EnemyCount(), 3);
+  EXPECT_EQ(links::EnemyStartCount(), 3);
 
   AudioSource* bgm = Source("BGM");
   EXPECT_TRUE(bgm->isPlaying());
@@ -218,7 +220,7 @@ TEST_F(LevelRun, TheEndlessCountNeverRunsOut) {
 TEST_F(LevelRun, FailureStopsThePlayerAndEnemyClocksOpensThePanelAndSaves) {
   LevelManager* l = OpenAtStep("Level_1");
   SaveLoadManager::currentData.coins = 33;
-  common::LevelLink::LevelFail();
+  links::LevelFail();
   EXPECT_TRUE(l->isLevelFinish);
   EXPECT_TRUE(l->isStop);
   EXPECT_FLOAT_EQ(Time::timeScale, 1.0f);
@@ -246,7 +248,7 @@ TEST_F(LevelRun, AnEndlessFailureSendsTheRunToTheLeaderboard) {
   Kill(3);
   Run(4.0f);
   Kill();
-  common::LevelLink::LevelFail();
+  links::LevelFail();
   EXPECT_FALSE(Shown("Canvas/DiedPanel/Info/NewScore"));
   ASSERT_EQ(calls.scores.size(), 1u);
   EXPECT_EQ(calls.scores[0], std::make_pair(4, 3));
@@ -256,7 +258,7 @@ TEST_F(LevelRun, AnEndlessFailureSendsTheRunToTheLeaderboard) {
 
 TEST_F(LevelRun, HeartsShowTheHealthAndBlowAwayWhenLost) {
   OpenAtStep("Level_1");
-  common::LevelLink::SetUIHeart(2);
+  links::SetUIHeart(2);
   EXPECT_TRUE(Shown("Canvas/HUD/Hearts/Heart0"));
   EXPECT_TRUE(Shown("Canvas/HUD/Hearts/Heart1"));
   EXPECT_FALSE(Shown("Canvas/HUD/Hearts/Heart2"));
@@ -322,7 +324,7 @@ TEST_F(LevelRun, EscapeAndLosingTheWindowPauseARunningLevel) {
     EXPECT_FLOAT_EQ(Time::timeScale, 0.0f) << c.name;
     // on a result panel the level has ended: nothing opens
     OpenAtStep("Level_1");
-    common::LevelLink::LevelFail();
+    links::LevelFail();
     c.send();
     EXPECT_FALSE(Shown("Canvas/PausePanel")) << c.name;
     EXPECT_FLOAT_EQ(Time::timeScale, 1.0f) << c.name;
@@ -335,7 +337,9 @@ TEST_F(LevelRun, TheEndlessPauseCutsTheMusicAndResumesItQuieter) {
   l->PauseGamePanelShow(true);
   host.Step(1, kStep);
   EXPECT_FALSE(Source("BGM")->isPlaying());
-  common::LevelLink::soundBGMFactor = [] { return 0.5f; };
+  links::FakeSettings settings;
+  settings.Install();
+  settings.soundBGMFactor = [] { return 0.5f; };
   l->PauseGamePanelShow(false);
   Run(10.5f);
   EXPECT_TRUE(Source("BGM")->isPlaying());
@@ -346,12 +350,14 @@ TEST_F(LevelRun, ARespawnAfterAVideoResumesTheLevelWithQuietMusic) {
   LevelManager* l = OpenAtStep("Level_1");
   l->AdReborn();
   EXPECT_EQ(calls.videos, std::vector<std::string>{"respawn"});
-  common::LevelLink::LevelFail();
+  links::LevelFail();
   Run(5.0f);
   ASSERT_TRUE(Shown("Canvas/DiedPanel/Info"));
   SaveLoadManager::currentData.coins = 61;
-  common::LevelLink::soundAllFactor = [] { return 0.5f; };
-  common::LevelLink::soundBGMFactor = [] { return 0.3f; };
+  links::FakeSettings settings;
+  settings.Install();
+  settings.soundAllFactor = [] { return 0.5f; };
+  settings.soundBGMFactor = [] { return 0.3f; };
   l->AdRebornVerify();
   EXPECT_FALSE(l->isLevelFinish);
   EXPECT_FALSE(l->isStop);
@@ -383,51 +389,48 @@ TEST_F(LevelRun, AStoryLevelWhoseNameHasNoNumberSkipsItsNumberAndCoins) {
 }
 
 TEST_F(LevelRun, TheLevelsPropsReachTheRunThroughTheLinks) {
-  using common::LevelLink;
   LevelManager* l = OpenAtStep("Level_1");
-  EXPECT_EQ(LevelLink::EnemyList(), FindAny("Enemies")->transform());
-  LevelLink::HideUI();
+  EXPECT_EQ(links::EnemyList(), FindAny("Enemies")->transform());
+  links::HideUI();
   EXPECT_FALSE(Shown("Canvas/HUD"));
-  LevelLink::StopHideUI();
+  links::StopHideUI();
   EXPECT_TRUE(Shown("Canvas/HUD"));
   // the finish zone: success at once, marked first so that nothing starts it again
-  EXPECT_FALSE(LevelLink::IsSucceed());
-  LevelLink::SetSucceed(true);
-  LevelLink::LevelSucceed();
+  EXPECT_FALSE(links::IsSucceed());
+  links::SetSucceed(true);
+  links::LevelSucceed();
   EXPECT_TRUE(l->isSucceed);
   EXPECT_TRUE(l->isLevelFinish);
   EXPECT_TRUE(Shown("Canvas/SucceedPanel"));
 
   OpenAtStep("Level_1");
-  EXPECT_FALSE(LevelLink::IsStop());
-  LevelLink::LevelFail();
-  EXPECT_TRUE(LevelLink::IsStop());  // the enemy producer stops
+  EXPECT_FALSE(links::IsStop());
+  links::LevelFail();
+  EXPECT_TRUE(links::IsStop());  // the enemy producer stops
 }
 
-TEST_F(LevelRun, WithoutALevelManagerAStandInAnswersAndTheLinksAreDown) {
+TEST_F(LevelRun, WithoutALevelManagerThereIsNoneAndTheLinksAreDown) {
   host.EmptyScene();
   host.Step(1);
-  LevelManager* standIn = LevelManager::Instance();
-  ASSERT_NE(standIn, nullptr);
+  EXPECT_EQ(LevelManager::Instance(), nullptr);
   EXPECT_FALSE(LevelManager::Present());
-  EXPECT_FALSE(standIn->isPresent());
-  standIn->EnemyDestroy();  // does nothing, and nothing breaks
-  standIn->LevelFail();
-  standIn->SetUI_heart(2);
-  EXPECT_FALSE(standIn->isLevelFinish);
-  EXPECT_EQ(common::LevelLink::EnemyCount(), 0);
+  EXPECT_EQ(links::Run(), nullptr);
+  links::EnemyDestroy();  // skipped, and nothing breaks
+  links::LevelFail();
+  links::SetUIHeart(2);
+  EXPECT_EQ(links::EnemyCount(), 0);
 
   // links follow the scene: the next level's manager installs its own, an unloaded one clears them
   OpenAtStep("Level_1");
-  EXPECT_EQ(common::LevelLink::EnemyCount(), 3);
+  EXPECT_EQ(links::EnemyCount(), 3);
   OpenAtStep("Level_2");
-  EXPECT_EQ(common::LevelLink::EnemyCount(), 2);
+  EXPECT_EQ(links::EnemyCount(), 2);
   host.EmptyScene();
   EXPECT_FALSE(LevelManager::Present());
-  EXPECT_FALSE(static_cast<bool>(common::LevelLink::enemyDestroy));
-  EXPECT_FLOAT_EQ(common::LevelLink::EnemyFadeTime(), 0.0f);
-  EXPECT_FALSE(common::LevelLink::LevelPresent());
-  EXPECT_EQ(common::LevelLink::EnemyList(), nullptr);
+  EXPECT_EQ(links::Run(), nullptr);
+  EXPECT_FLOAT_EQ(links::EnemyFadeTime(), 0.0f);
+  EXPECT_FALSE(links::LevelPresent());
+  EXPECT_EQ(links::EnemyList(), nullptr);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(Panels, TheEndlessResultBreaksTheCoinsDown) {
 
 TEST_F(Panels, AResultPanelFadesInThenRevealsItsFigures) {
   LevelManager* l = Open("Level_1");
-  common::LevelLink::EnemyDestroy();
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
+  links::EnemyDestroy();
   SaveLoadManager::currentData.coins += 9;
   goalTime = 75.4f;
   l->LevelFail();
@@ -89,7 +89,7 @@ TEST_F(Panels, AResultPanelFadesInThenRevealsItsFigures) {
 
 TEST_F(Panels, TheLevelsOwnFiguresFollowUnscaledTimeThePanelsScaledTime) {
   LevelManager* l = Open("Level_1");
-  common::LevelLink::EnemyDestroy();
+  links::EnemyDestroy();
   l->LevelFail();
   Time::timeScale = 0.5f;
   Run(4.1f);

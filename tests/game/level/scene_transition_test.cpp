@@ -16,7 +16,7 @@ class Transitions : public LevelFixture {
  protected:
   /// Finishes the level so the success panel (and its circle) is up.
   void Succeed(int enemies) {
-    for (int i = 0; i < enemies; ++i) common::LevelLink::EnemyDestroy();
+    for (int i = 0; i < enemies; ++i) links::EnemyDestroy();
     Run(2.1f);
     ASSERT_TRUE(Shown("Canvas/SucceedPanel"));
   }
@@ -81,7 +81,7 @@ TEST_F(Transitions, RestartFromAResultPanelIsHeldFromThePausePanelImmediate) {
   };
   for (const Case& c : cases) {
     LevelManager* l = Open("Level_2");
-    common::LevelLink::EnemyDestroy();
+    links::EnemyDestroy();
     c.finish(l);
     Run(0.5f);
     engine::Ref<GameObject> before = GameObject::Find("LevelManager");

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "GameTypes.h"
-#include "common/SaveLink.h"
 #include "engine/app/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "save/AtomicFile.h"
 #include "save/SaveClock.h"
@@ -77,14 +77,14 @@ class SaveTest : public ::testing::Test {
     UseFolder("data");
     now = Local(2024, 5, 3, 16, 0);
     SaveClock::SetSource([this] { return now; });
-    common::SaveLink::Reset();
+    common::ResetLinks();
     SaveLoadManager::currentData = PlayerData();
     host.EmptyScene();
     slm = GameObject::Create("save")->AddComponent<SaveLoadManager>();
   }
   void TearDown() override {
     SaveClock::SetSource(nullptr);
-    common::SaveLink::Reset();
+    common::ResetLinks();
     if (oldTz) setenv("TZ", oldTz->c_str(), 1);
     else unsetenv("TZ");
     tzset();
@@ -383,11 +383,15 @@ TEST_F(SaveTest, FinishedGoalsAreReReportedAtEverySaveAndLoadAndUnknownOnesSkipp
   EXPECT_EQ(host.log().Count(LogLevel::Warning), 0u);
 
   std::vector<std::string> reported;
-  common::SaveLink::goalId = [](int i) -> std::optional<std::string> {
+  links::FakeGoalCatalogue catalogue;
+  catalogue.Install();
+  catalogue.goalId = [](int i) -> std::optional<std::string> {
     if (i < 0 || i >= 3) return std::nullopt;
     return "goal_" + std::to_string(i);
   };
-  common::SaveLink::finishAchievement = [&](const std::string& id) { reported.push_back(id); };
+  links::FakeAchievements achievements;
+  achievements.Install();
+  achievements.finish = [&](const std::string& id) { reported.push_back(id); };
   slm->Load();
   EXPECT_EQ(SaveLoadManager::currentData.finishedAchievement, (std::vector<int>{0, 2}));
   EXPECT_TRUE(host.log().Contains("7", LogLevel::Warning));

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
 #include "enemies/Enemy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/Input.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "util/AutoPlay.h"
 
@@ -53,7 +53,7 @@ std::string Yard() {
 
 TEST(AutoPlayBot, GetsAtAnEnemyBehindCoverOffTheWall) {
   testing_host::TestHost host;
-  common::LevelLink::Reset();
+  common::ResetLinks();
   host.SceneFromText(Yard(), "yard.json");
   host.Step(2);
   CharacterController* cc = CharacterController::Instance();
@@ -95,7 +95,7 @@ TEST(AutoPlayBot, GetsAtAnEnemyBehindCoverOffTheWall) {
   EXPECT_EQ(bot.Dump()["presses"].get<int>(), presses);
   EXPECT_FALSE(engine::Input::GetMouseButton(0));
   engine::SceneManager::UnloadAll();
-  common::LevelLink::Reset();
+  common::ResetLinks();
 }
 
 }  // namespace

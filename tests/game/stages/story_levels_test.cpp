@@ -8,8 +8,7 @@
 
 #include "combat/CharacterController.h"
 #include "combat/PlayerAnimControl.h"
-#include "combat/TimeManager.h"
-#include "common/LevelLink.h"
+#include "common/TimeManager.h"
 #include "enemies/CiEnemy.h"
 #include "enemies/DunEnemy.h"
 #include "enemies/Enemy.h"
@@ -23,6 +22,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
@@ -35,7 +35,7 @@ namespace {
 class StoryLevels : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     // A later entry: the title card, seen before, does not hold the interface back.
     engine::PlayerPrefs::SetInt("Level_" + std::to_string(GetParam()), 1);
     engine::SceneManager::LoadScene("Level_" + std::to_string(GetParam()));
@@ -43,7 +43,7 @@ class StoryLevels : public ::testing::TestWithParam<int> {
   }
   void TearDown() override {
     engine::SceneManager::UnloadAll();
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1;
   }
   template <class T>
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, StoryLevels, ::testing::Values(1, 2, 3, 4, 5),
 // the class that gives it its behaviour.
 TEST(StoryLevelsTogether, EnemiesRiseInNumberAndKind) {
   testing_host::TestHost host;
-  common::LevelLink::Reset();
+  common::ResetLinks();
   size_t previous = 0;
   std::set<int> seen;
   for (int n = 1; n <= 5; ++n) {
@@ -174,7 +174,7 @@ TEST(StoryLevelsTogether, EnemiesRiseInNumberAndKind) {
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5}));
   engine::SceneManager::UnloadAll();
-  common::LevelLink::Reset();
+  common::ResetLinks();
 }
 
 }  // namespace

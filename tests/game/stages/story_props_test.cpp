@@ -13,16 +13,15 @@
 
 #include "combat/CharacterController.h"
 #include "combat/CharacterState.h"
-#include "common/LevelLink.h"
 #include "enemies/Door.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyTrigger.h"
 #include "enemies/FadeOnTrigger.h"
 #include "enemies/HideOnTrigger.h"
 #include "enemies/LevelTittle.h"
+#include "engine/anim/PlayableDirector.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/anim/PlayableDirector.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -37,6 +36,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 #include "level/TitleSounds.h"
@@ -55,13 +55,13 @@ class StoryProps : public ::testing::Test {
  protected:
   void TearDown() override {
     engine::SceneManager::UnloadAll();
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Time::timeScale = 1;
   }
 
   /// Enters Level_n and runs its first two frames; `seen` marks its title sequence as already watched.
   void Enter(int n, bool seen) {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::PlayerPrefs::DeleteAll();
     if (seen) engine::PlayerPrefs::SetInt(Name(n), 1);
     engine::SceneManager::LoadScene(Name(n));

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "common/LevelLink.h"
 #include "enemies/Enemy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -17,6 +16,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/TweenManager.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
 namespace trigger_yard {
@@ -26,11 +26,11 @@ constexpr float kFrame = 1.0f / 64.0f;
 class TriggerYard : public ::testing::Test {
  protected:
   void SetUp() override {
-    common::LevelLink::Reset();
+    common::ResetLinks();
     engine::Random::InitState(11);
     host.EmptyScene("Yard");
   }
-  void TearDown() override { common::LevelLink::Reset(); }
+  void TearDown() override { common::ResetLinks(); }
 
   /// Runs `seconds` of engine time in 1/64 s frames.
   void Run(float seconds) { host.Step(static_cast<int>(std::lround(seconds / kFrame)), kFrame); }

@@ -11,7 +11,6 @@
 #include "enemies/EnemyFactory.h"
 #include "engine/core/Template.h"
 
-using common::LevelLink;
 using engine::Vector3;
 using trigger_yard::TriggerYard;
 
@@ -152,7 +151,9 @@ TEST_F(FactoryTest, ANumberOfTwoDigitsNamesTwoEnemiesOnePerDigit) {
 TEST_F(FactoryTest, WhileTheLevelHoldsProductionNoBatchComesAndTheBatchDoesNotGrow) {
   EnemyFactory* f = MakeFactory(2);
   bool isStop = true;
-  LevelLink::isStop = [&] { return isStop; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.isStop = [&] { return isStop; };
   Run(12);
   EXPECT_EQ(container->childCount(), 0);
   EXPECT_EQ(f->enemyProdueceNumber, 2);
@@ -213,7 +214,9 @@ TEST_F(FactoryTest, SpawnPointsAreDrawnFromAllOfThem) {
 TEST_F(FactoryTest, TheLevelsContainerReplacesTheOneSetAtStart) {
   EnemyFactory* f = MakeFactory(1);
   engine::Transform* levelList = engine::GameObject::Create("LevelEnemies")->transform();
-  LevelLink::enemyList = [&] { return levelList; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyList = [&] { return levelList; };
   Run(1.1f);
   EXPECT_EQ(f->enemyList.get(), levelList);
   EXPECT_EQ(levelList->childCount(), 2);

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyFactory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
-using common::LevelLink;
 using engine::Vector3;
 
 namespace {
@@ -22,7 +21,7 @@ namespace {
 using testing_host::ReadFile;
 
 TEST(FactoryYard, ASoldierBroughtInAcrossTheYardPursuesTheSwordsman) {
-  LevelLink::Reset();
+  common::ResetLinks();
   engine::Random::InitState(3);
   testing_host::TestHost host;
   engine::Json doc = engine::Json::parse(ReadFile(std::string(GAME_TEST_DIR) + "/game/enemies/fixtures/yard.json"));
@@ -34,7 +33,9 @@ TEST(FactoryYard, ASoldierBroughtInAcrossTheYardPursuesTheSwordsman) {
       "enemyTime": 5, "enemyUnlockTime": 100, "enemyTypeNumber": 1}]})"));
   host.SceneFromText(doc.dump(), "factory_yard.json");
   engine::Transform* enemies = engine::GameObject::Find("Enemies")->transform();
-  LevelLink::enemyList = [enemies] { return enemies; };
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyList = [enemies] { return enemies; };
 
   host.Step(70);  // past the first batch at 1 s
   ASSERT_EQ(enemies->childCount(), 1);
@@ -52,7 +53,7 @@ TEST(FactoryYard, ASoldierBroughtInAcrossTheYardPursuesTheSwordsman) {
   host.Step(360);
   EXPECT_EQ(enemies->childCount(), 1);
   EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
-  LevelLink::Reset();
+  common::ResetLinks();
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "combat/CharacterController.h"
-#include "common/LevelLink.h"
 #include "enemies/LevelTittle.h"
 #include "engine/anim/PlayableDirector.h"
 #include "engine/anim/TimelineAsset.h"
@@ -18,9 +17,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
-using common::LevelLink;
 
 namespace {
 
@@ -31,18 +30,19 @@ using testing_host::ReadFile;
 class TitleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    LevelLink::Reset();
+    common::ResetLinks();
     char tmpl[] = "/tmp/title_test_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dataDir = tmpl;
     engine::PlayerPrefs::Close();
     engine::Platform::SetPersistentDataPath(dataDir + "/");
-    LevelLink::hideUI = [this] { ++hidden; };
-    LevelLink::stopHideUI = [this] { ++shown; };
+    run.Install();
+    run.hideUI = [this] { ++hidden; };
+    run.stopHideUI = [this] { ++shown; };
   }
   void TearDown() override {
     engine::SceneManager::UnloadAll();
-    LevelLink::Reset();
+    common::ResetLinks();
     engine::PlayerPrefs::Close();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
@@ -76,6 +76,7 @@ class TitleTest : public ::testing::Test {
   testing_host::TestHost host;
   std::string dataDir;
   int hidden = 0, shown = 0;
+  links::FakeLevelRun run;  // the level run, counting the interface hidden and shown
   engine::GameObject* guide = nullptr;
   engine::PlayableDirector* director = nullptr;
   LevelTittle* title = nullptr;

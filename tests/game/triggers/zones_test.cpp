@@ -9,7 +9,6 @@
 #include "enemies/EnemyTrigger.h"
 #include "enemies/LevelTrigger.h"
 
-using common::LevelLink;
 using engine::Vector3;
 using trigger_yard::TriggerYard;
 
@@ -114,10 +113,12 @@ TEST_F(TriggerYard, TheGoalZoneEndsTheLevelOnceAndOnlyWhileEnemiesStillCount) {
   int enemyCount = 0;
   bool isSucceed = false;
   int succeeded = 0;
-  LevelLink::enemyCount = [&] { return enemyCount; };
-  LevelLink::isSucceed = [&] { return isSucceed; };
-  LevelLink::setSucceed = [&](bool b) { isSucceed = b; };
-  LevelLink::levelSucceed = [&] {
+  links::FakeLevelRun run;
+  run.Install();
+  run.enemyCount = [&] { return enemyCount; };
+  run.isSucceed = [&] { return isSucceed; };
+  run.setSucceed = [&](bool b) { isSucceed = b; };
+  run.levelSucceed = [&] {
     EXPECT_TRUE(isSucceed) << "isSucceed is set before LevelSucceed runs";
     ++succeeded;
   };

@@ -1,4 +1,4 @@
-#include "combat/TimeManager.h"
+#include "common/TimeManager.h"
 
 #include "engine/core/Time.h"
 #include "engine/feedback/HitStopFeedback.h"

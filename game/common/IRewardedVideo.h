@@ -1,0 +1,16 @@
+#pragma once
+// Rewarded video adverts as the level run sees them. Provided by the advert manager while it lives;
+// reached through common::Link<IRewardedVideo>, skipped when absent.
+#include <string>
+
+namespace common {
+
+class IRewardedVideo {
+ public:
+  virtual ~IRewardedVideo() = default;
+
+  /// Plays the rewarded video whose reward kind is named ("respawn", "coin", ...).
+  virtual void PlayRewardedVideo(const std::string& reward) = 0;
+};
+
+}  // namespace common
