@@ -16,9 +16,6 @@
 
 namespace common {
 
-/// Drops every registered link (tests start from a scene-less game).
-void ResetLinks();
-
 namespace detail {
 /// The clear functions of every link type registered so far.
 inline std::vector<void (*)()>& LinkResetters() {
@@ -61,6 +58,7 @@ class Link {
   static inline bool resetterAdded_ = false;
 };
 
+/// Drops every registered link (tests start from a scene-less game).
 inline void ResetLinks() {
   for (void (*clear)() : detail::LinkResetters()) clear();
 }
