@@ -1,6 +1,6 @@
 // The level run: its start, kills and kill streaks, success and its first-clear pay, failure, the
-// hearts, pause (Escape and losing the window), the respawn after a rewarded video, and the
-// stand-in that answers when a scene has no level manager.
+// hearts, pause (Escape and losing the window), the respawn after a rewarded video, and the links
+// that follow the level manager from scene to scene and are down when a scene has none.
 #include <fstream>
 #include <sstream>
 
