@@ -398,13 +398,9 @@ void LevelManager::AnimUI_heartLoss(int health, float timer) {
   }
 }
 
-void LevelManager::HideUI() {
-  Need(uiPanel, "uiPanel")->SetActive(false);
-}
+void LevelManager::HideUI() { Need(uiPanel, "uiPanel")->SetActive(false); }
 
-void LevelManager::StopHideUI() {
-  Need(uiPanel, "uiPanel")->SetActive(true);
-}
+void LevelManager::StopHideUI() { Need(uiPanel, "uiPanel")->SetActive(true); }
 
 void LevelManager::ShowNewKillScore() {
   if (GameObject* badge = newScore.get()) badge->SetActive(true);

@@ -155,9 +155,7 @@ void PanelShow::PanelReset() {
   if (GameObject* info = panelInfo.get()) info->SetActive(false);
 }
 
-void PanelShow::ShowTimeInfo() {
-  Required(timeText, "timeText")->set_text(LevelTimeText(GoalTime()));
-}
+void PanelShow::ShowTimeInfo() { Required(timeText, "timeText")->set_text(LevelTimeText(GoalTime())); }
 
 void PanelShow::ShowKillOnceInfo() {
   const LevelManager* lm = LevelManager::Instance();

@@ -31,14 +31,14 @@ namespace links {
 
 /// Install() makes the fake the provider of `I` (as a scene's provider does when it is created);
 /// the fake's end drops the link when it still holds it.
-#define FAKE_LINK(Fake, I)                                      \
-  Fake() = default;                                             \
-  ~Fake() override { common::Link<I>::Unregister(this); }       \
-  Fake(const Fake&) = delete;                                   \
-  Fake& operator=(const Fake&) = delete;                        \
-  Fake& Install() {                                             \
-    common::Link<I>::Register(this);                            \
-    return *this;                                               \
+#define FAKE_LINK(Fake, I)                                \
+  Fake() = default;                                       \
+  ~Fake() override { common::Link<I>::Unregister(this); } \
+  Fake(const Fake&) = delete;                             \
+  Fake& operator=(const Fake&) = delete;                  \
+  Fake& Install() {                                       \
+    common::Link<I>::Register(this);                      \
+    return *this;                                         \
   }
 
 struct FakeLevelRun : common::ILevelRun {
@@ -59,20 +59,36 @@ struct FakeLevelRun : common::ILevelRun {
   std::function<void()> hideUI;
   std::function<void()> stopHideUI;
 
-  void EnemyDestroy() override { if (enemyDestroy) enemyDestroy(); }
+  void EnemyDestroy() override {
+    if (enemyDestroy) enemyDestroy();
+  }
   float EnemyFadeTime() const override { return enemyFadeTime ? enemyFadeTime() : 0.0f; }
-  void SetUIHeart(int h) override { if (setUIHeart) setUIHeart(h); }
-  void AnimUIHeartLoss(int h, float timer) override { if (animUIHeartLoss) animUIHeartLoss(h, timer); }
-  void LevelFail() override { if (levelFail) levelFail(); }
+  void SetUIHeart(int h) override {
+    if (setUIHeart) setUIHeart(h);
+  }
+  void AnimUIHeartLoss(int h, float timer) override {
+    if (animUIHeartLoss) animUIHeartLoss(h, timer);
+  }
+  void LevelFail() override {
+    if (levelFail) levelFail();
+  }
   int EnemyStartCount() const override { return enemyStartCount ? enemyStartCount() : 0; }
   int EnemyCount() const override { return enemyCount ? enemyCount() : 0; }
   engine::Transform* EnemyList() const override { return enemyList ? enemyList() : nullptr; }
   bool IsStop() const override { return isStop && isStop(); }
   bool IsSucceed() const override { return isSucceed && isSucceed(); }
-  void SetSucceed(bool b) override { if (setSucceed) setSucceed(b); }
-  void LevelSucceed() override { if (levelSucceed) levelSucceed(); }
-  void HideUI() override { if (hideUI) hideUI(); }
-  void StopHideUI() override { if (stopHideUI) stopHideUI(); }
+  void SetSucceed(bool b) override {
+    if (setSucceed) setSucceed(b);
+  }
+  void LevelSucceed() override {
+    if (levelSucceed) levelSucceed();
+  }
+  void HideUI() override {
+    if (hideUI) hideUI();
+  }
+  void StopHideUI() override {
+    if (stopHideUI) stopHideUI();
+  }
 };
 
 struct FakeGoalTracker : common::IGoalTracker {
@@ -87,14 +103,28 @@ struct FakeGoalTracker : common::IGoalTracker {
   std::function<float()> levelTime;
   std::function<void()> startLevelMission;
 
-  void Bounce() override { if (bounce) bounce(); }
-  void KillEnemyCount(int n, const std::vector<Enemy*>& e) override { if (killEnemyCount) killEnemyCount(n, e); }
-  void UseUlt() override { if (useUlt) useUlt(); }
-  void RefreshLevel() override { if (refreshLevel) refreshLevel(); }
-  void SetStartedTime(bool b) override { if (setStartedTime) setStartedTime(b); }
-  void KillEnemyCountLast(int n, bool closed) override { if (killEnemyCountLast) killEnemyCountLast(n, closed); }
+  void Bounce() override {
+    if (bounce) bounce();
+  }
+  void KillEnemyCount(int n, const std::vector<Enemy*>& e) override {
+    if (killEnemyCount) killEnemyCount(n, e);
+  }
+  void UseUlt() override {
+    if (useUlt) useUlt();
+  }
+  void RefreshLevel() override {
+    if (refreshLevel) refreshLevel();
+  }
+  void SetStartedTime(bool b) override {
+    if (setStartedTime) setStartedTime(b);
+  }
+  void KillEnemyCountLast(int n, bool closed) override {
+    if (killEnemyCountLast) killEnemyCountLast(n, closed);
+  }
   float LevelTime() const override { return levelTime ? levelTime() : 0.0f; }
-  void StartLevelMission() override { if (startLevelMission) startLevelMission(); }
+  void StartLevelMission() override {
+    if (startLevelMission) startLevelMission();
+  }
 };
 
 struct FakeSettings : common::ISettings {
@@ -135,10 +165,18 @@ struct FakeOnline : common::ILeaderboard, common::IRewardedVideo, common::IShare
   std::function<void(const std::string&)> playRewardedVideo;
   std::function<void()> shareScore;
 
-  void GetUserKillsMaxResult() override { if (getUserKillsMaxResult) getUserKillsMaxResult(); }
-  void UpdateScore(int kills, int combo) override { if (updateScore) updateScore(kills, combo); }
-  void PlayRewardedVideo(const std::string& r) override { if (playRewardedVideo) playRewardedVideo(r); }
-  void ShareScore() override { if (shareScore) shareScore(); }
+  void GetUserKillsMaxResult() override {
+    if (getUserKillsMaxResult) getUserKillsMaxResult();
+  }
+  void UpdateScore(int kills, int combo) override {
+    if (updateScore) updateScore(kills, combo);
+  }
+  void PlayRewardedVideo(const std::string& r) override {
+    if (playRewardedVideo) playRewardedVideo(r);
+  }
+  void ShareScore() override {
+    if (shareScore) shareScore();
+  }
 };
 
 struct FakeGoalCatalogue : common::IGoalCatalogue {
@@ -154,7 +192,9 @@ struct FakeAchievements : common::IAchievements {
 
   std::function<void(const std::string&)> finish;
 
-  void Finish(const std::string& id) override { if (finish) finish(id); }
+  void Finish(const std::string& id) override {
+    if (finish) finish(id);
+  }
 };
 
 // ---- the callers' side ----
@@ -163,28 +203,56 @@ inline common::ILevelRun* Run() { return common::Link<common::ILevelRun>::Get();
 inline common::IGoalTracker* Goals() { return common::Link<common::IGoalTracker>::Get(); }
 inline common::IGoalHost* Host() { return common::Link<common::IGoalHost>::Get(); }
 
-inline void EnemyDestroy() { if (auto* r = Run()) r->EnemyDestroy(); }
+inline void EnemyDestroy() {
+  if (auto* r = Run()) r->EnemyDestroy();
+}
 inline float EnemyFadeTime() { return Run() ? Run()->EnemyFadeTime() : 0.0f; }
-inline void SetUIHeart(int h) { if (auto* r = Run()) r->SetUIHeart(h); }
-inline void LevelFail() { if (auto* r = Run()) r->LevelFail(); }
+inline void SetUIHeart(int h) {
+  if (auto* r = Run()) r->SetUIHeart(h);
+}
+inline void LevelFail() {
+  if (auto* r = Run()) r->LevelFail();
+}
 inline int EnemyStartCount() { return Run() ? Run()->EnemyStartCount() : 0; }
 inline int EnemyCount() { return Run() ? Run()->EnemyCount() : 0; }
 inline engine::Transform* EnemyList() { return Run() ? Run()->EnemyList() : nullptr; }
 inline bool IsStop() { return Run() && Run()->IsStop(); }
 inline bool IsSucceed() { return Run() && Run()->IsSucceed(); }
-inline void SetSucceed(bool b) { if (auto* r = Run()) r->SetSucceed(b); }
-inline void LevelSucceed() { if (auto* r = Run()) r->LevelSucceed(); }
-inline void HideUI() { if (auto* r = Run()) r->HideUI(); }
-inline void StopHideUI() { if (auto* r = Run()) r->StopHideUI(); }
+inline void SetSucceed(bool b) {
+  if (auto* r = Run()) r->SetSucceed(b);
+}
+inline void LevelSucceed() {
+  if (auto* r = Run()) r->LevelSucceed();
+}
+inline void HideUI() {
+  if (auto* r = Run()) r->HideUI();
+}
+inline void StopHideUI() {
+  if (auto* r = Run()) r->StopHideUI();
+}
 
-inline void Bounce() { if (auto* g = Goals()) g->Bounce(); }
-inline void KillEnemyCount(int n, const std::vector<Enemy*>& e) { if (auto* g = Goals()) g->KillEnemyCount(n, e); }
-inline void UseUlt() { if (auto* g = Goals()) g->UseUlt(); }
-inline void GoalRefreshLevel() { if (auto* g = Goals()) g->RefreshLevel(); }
-inline void GoalSetStartedTime(bool b) { if (auto* g = Goals()) g->SetStartedTime(b); }
-inline void KillEnemyCountLast(int n, bool closed) { if (auto* g = Goals()) g->KillEnemyCountLast(n, closed); }
+inline void Bounce() {
+  if (auto* g = Goals()) g->Bounce();
+}
+inline void KillEnemyCount(int n, const std::vector<Enemy*>& e) {
+  if (auto* g = Goals()) g->KillEnemyCount(n, e);
+}
+inline void UseUlt() {
+  if (auto* g = Goals()) g->UseUlt();
+}
+inline void GoalRefreshLevel() {
+  if (auto* g = Goals()) g->RefreshLevel();
+}
+inline void GoalSetStartedTime(bool b) {
+  if (auto* g = Goals()) g->SetStartedTime(b);
+}
+inline void KillEnemyCountLast(int n, bool closed) {
+  if (auto* g = Goals()) g->KillEnemyCountLast(n, closed);
+}
 inline float GoalTime() { return Goals() ? Goals()->LevelTime() : 0.0f; }
-inline void StartLevelMission() { if (auto* g = Goals()) g->StartLevelMission(); }
+inline void StartLevelMission() {
+  if (auto* g = Goals()) g->StartLevelMission();
+}
 
 /// Whether the scene's level run is linked for the goal tracker.
 inline bool LevelPresent() { return Host() != nullptr; }

@@ -34,7 +34,11 @@ TEST(LinkTest, AProviderOwnedByASceneObjectGoesWithIt) {
   host.EmptyScene("a");
   EXPECT_EQ(common::Link<IRun>::Get(), nullptr);
 
-  struct Case { const char* name; bool unregister; bool changeScene; };
+  struct Case {
+    const char* name;
+    bool unregister;
+    bool changeScene;
+  };
   for (Case c : {Case{"unregistered, destroyed", true, false}, Case{"forgotten, destroyed", false, false},
                  Case{"forgotten, scene changed", false, true}}) {
     SCOPED_TRACE(c.name);
@@ -43,8 +47,10 @@ TEST(LinkTest, AProviderOwnedByASceneObjectGoesWithIt) {
     p->unregister = c.unregister;
     ASSERT_EQ(common::Link<IRun>::Get(), p);
     EXPECT_EQ(common::Link<IRun>::Get()->Count(), 7);
-    if (c.changeScene) host.EmptyScene("b");
-    else DestroyImmediate(p->gameObject());
+    if (c.changeScene)
+      host.EmptyScene("b");
+    else
+      DestroyImmediate(p->gameObject());
     EXPECT_EQ(common::Link<IRun>::Get(), nullptr);
   }
 }

@@ -96,7 +96,7 @@ TEST_F(GoalScene, WithoutALevelRunNothingIsEvaluatedAndTheClockStands) {
 TEST_F(GoalScene, TimeGoalCompletesOnTheFrameTheRunReachesItAndPauseStopsTheClock) {
   Start(Catalogue({"survive,一炷香,坚持六十秒,单局存活时间,,,20,60"}), true);
   const float dt = 0.0625f;       // exact in binary, so 60 s is reached on a known frame
-  links::GoalRefreshLevel();  // the level run's start: the clock from 0 on the next frames
+  links::GoalRefreshLevel();      // the level run's start: the clock from 0 on the next frames
   // Bullet time slows the engine, not the level clock: it counts unscaled time.
   Time::timeScale = 0.25f;
   host.Step(480, dt);  // 30 s

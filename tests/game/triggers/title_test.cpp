@@ -20,7 +20,6 @@
 #include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 
-
 namespace {
 
 constexpr float kFrame = 1.0f / 64.0f;
