@@ -7,6 +7,8 @@
 #include <string>
 
 #include "BenchMain.h"
+#include "GameTypes.h"
+#include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,6 +35,9 @@ void OpenLookBook() {
   Debug::SetConsole(false);
   RegisterRenderTypes();
   RegisterUiTypes();
+  // the look-book shows the game's vertical and curved texts
+  Application::InitialiseEngineModules(true);
+  RegisterGameTypes();
   WindowOptions o;
   o.width = 1280;
   o.height = 720;

@@ -36,6 +36,9 @@
 #include "level/MissionItem.h"
 #include "level/PanelShow.h"
 #include "level/TitleSounds.h"
+#include "menus/CurvedRichText.h"
+#include "menus/CurvedText.h"
+#include "menus/VerticalText.h"
 #include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
@@ -83,4 +86,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<LevelGoalManager>("LevelGoalManager");
   TypeRegistry::Register<MissionItem>("MissionItem");
   GoalDump::Install();
+  TypeRegistry::Register<VerticalText>("VerticalText");
+  // The rich member after the plain one: it takes its fields.
+  TypeRegistry::Register<common::ui::CurvedText>("CurvedText");
+  TypeRegistry::Register<common::ui::CurvedRichText>("CurvedRichText");
 }

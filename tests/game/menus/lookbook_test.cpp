@@ -1,11 +1,12 @@
 // The UI look-book scene: every control builds from scene data, takes its designer values and draws; and,
 // drawn headless at the game's screen size, it matches the picture a person approved. On a mismatch the
 // drawn frame and an amplified difference are kept next to the test binary. GAME_UPDATE_EXPECTED=1 rewrites
-// the expected picture (look at it before committing).
+// the expected picture (look at it before committing). The look-book also shows the game's vertical and
+// curved texts, so it is drawn with the game's types installed.
 #include <cstdlib>
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "engine/ui/UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
