@@ -13,6 +13,8 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "menus/CurvedText.h"
+#include "menus/VerticalText.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -51,6 +53,34 @@ TEST_F(UiFixture, LookBookBuildsAndDraws) {
   // the scroll list's first row is drawn inside the panel and the list is clipped at its frame
   EXPECT_GT(InkedPixels(img, {Screen({-200, 170}).x, Screen({-200, 170}).y, 150, 30}), 200);
   EXPECT_EQ(Find<Joystick>("Canvas/Joystick")->Direction(), Vector2{}) << "untouched";
+
+  // the vertical verse: 十 tops the right-hand column, 千 the one to its left, and both columns are inked
+  auto* verse = Find<VerticalText>("Canvas/VerticalVerse");
+  const auto& v = verse->text->mesh().vertices();
+  ASSERT_EQ(v.size(), 13u * 4u);
+  auto centre = [&](size_t i) { return Vector2{(v[4 * i].position.x + v[4 * i + 2].position.x) * 0.5f, (v[4 * i].position.y + v[4 * i + 2].position.y) * 0.5f}; };
+  EXPECT_FLOAT_EQ(centre(0).x, verse->xOffset);
+  EXPECT_FLOAT_EQ(centre(0).y, verse->yOffset);
+  EXPECT_FLOAT_EQ(centre(7).x, verse->xOffset - verse->lineSpacing);
+  EXPECT_FLOAT_EQ(centre(7).y, verse->yOffset);
+  const Vector2 verseAt = verse->text->rectTransform()->anchoredPosition();
+  for (size_t i : {size_t{0}, size_t{7}}) {
+    Vector2 s = Screen(verseAt + centre(i));
+    EXPECT_GT(InkedPixels(img, {s.x - 8, s.y - 8, 16, 16}), 20) << "character " << i;
+  }
+  // the arc rides round the breath ring: every vertex lies outside the ring, on its own circle about the
+  // ring's centre
+  auto* arc = Find<common::ui::CurvedText>("Canvas/ManaArc");
+  const Vector2 ringCentre = Find<RectTransform>("Canvas/Mana")->anchoredPosition() - arc->rectTransform()->anchoredPosition();
+  ASSERT_FALSE(arc->mesh().vertices().empty());
+  float nearest = 1e9f, farthest = 0;
+  for (const UIVertex& a : arc->mesh().vertices()) {
+    float dist = std::hypot(a.position.x - ringCentre.x, a.position.y - ringCentre.y);
+    nearest = std::min(nearest, dist);
+    farthest = std::max(farthest, dist);
+  }
+  EXPECT_GT(nearest, 125) << "clear of the ring's 120";
+  EXPECT_LT(farthest, 180);
 }
 
 TEST(UiLookBook, MatchesTheApprovedPicture) {
