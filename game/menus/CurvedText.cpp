@@ -12,7 +12,8 @@ namespace common::ui {
 
 CurvedText::CurvedText() = default;
 
-CurvedText::CurvedText(float defaultRadius, float defaultFactorDown) : radius(defaultRadius), factorDown(defaultFactorDown) {}
+CurvedText::CurvedText(float defaultRadius, float defaultFactorDown)
+    : radius(defaultRadius), factorDown(defaultFactorDown) {}
 
 float CurvedText::circumference() {
   if (radius != _radius || scaleFactor != _scaleFactor) {

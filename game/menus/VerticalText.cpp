@@ -72,8 +72,10 @@ void VerticalText::ModifyMesh(VertexHelper& vh) {
   const Rect r = rt->rect();
   lineSpacing = text->lineSpacing() * static_cast<float>(f);
   textSpacing = spacing * static_cast<float>(f);
-  xOffset = r.width * 0.5f - static_cast<float>(f / 2);
-  yOffset = r.height * 0.5f - static_cast<float>(f / 2);
+  // half the font size rounded down: an odd size sits half a unit nearer the edge
+  const int half = f / 2;
+  xOffset = r.width * 0.5f - static_cast<float>(half);
+  yOffset = r.height * 0.5f - static_cast<float>(half);
 
   std::vector<UIVertex>& verts = vh.vertices();
   auto place = [&](int i, int row, int column) {
@@ -81,7 +83,8 @@ void VerticalText::ModifyMesh(VertexHelper& vh) {
     if (i < 0 || 4 * static_cast<size_t>(i) + 3 >= verts.size()) return;
     const Vector3 a = verts[4 * static_cast<size_t>(i)].position, c = verts[4 * static_cast<size_t>(i) + 2].position;
     const Vector3 centre{(a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f, (a.z + c.z) * 0.5f};
-    const Vector3 cell{xOffset - static_cast<float>(column) * lineSpacing, yOffset - static_cast<float>(row) * textSpacing, 0};
+    const Vector3 cell{xOffset - static_cast<float>(column) * lineSpacing,
+                       yOffset - static_cast<float>(row) * textSpacing, 0};
     for (size_t k = 0; k < 4; ++k) {
       Vector3& p = verts[4 * static_cast<size_t>(i) + k].position;
       p = p - centre + cell;

@@ -75,8 +75,10 @@ TEST_F(UiFixture, CurvedTextDefaults) {
     Vector3 from, to;
   };
   // the general graphic's quad over the rectangle, corner by corner
-  const std::vector<Corner> corners = {
-      {{0, 0, 0}, {0, 0, 0}}, {{quarter, 0, 0}, {142, 142, 0}}, {{0, 40, 0}, {0, 40, 0}}, {{quarter, 40, 0}, {102, 142, 0}}};
+  const std::vector<Corner> corners = {{{0, 0, 0}, {0, 0, 0}},
+                                       {{quarter, 0, 0}, {142, 142, 0}},
+                                       {{0, 40, 0}, {0, 40, 0}},
+                                       {{quarter, 40, 0}, {102, 142, 0}}};
   const std::vector<Vector3> rich = Stream(Find<CurvedRichText>("Canvas/Rich"));
   ASSERT_EQ(rich.size(), 6u) << "one quad as two triangles";
   for (const Corner& c : corners) {
@@ -85,7 +87,8 @@ TEST_F(UiFixture, CurvedTextDefaults) {
     EXPECT_GE(seen, 1) << "(" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y << ")";
   }
 
-  const std::vector<Vector3> curved = Stream(Find<CurvedText>("Canvas/Curved")), plain = Stream(Find<Text>("Canvas/Plain"));
+  const std::vector<Vector3> curved = Stream(Find<CurvedText>("Canvas/Curved")),
+                             plain = Stream(Find<Text>("Canvas/Plain"));
   ASSERT_EQ(curved.size(), plain.size());
   ASSERT_EQ(curved.size(), 5u * 6u) << "five characters, the space included, as triangles";
   for (size_t i = 0; i < curved.size(); ++i) {
@@ -104,14 +107,19 @@ TEST_F(UiFixture, CurvedTextBendsEveryVertexOntoItsCircle) {
     int endsMove;  // +1 the line's ends rise, -1 they fall
   };
   const std::vector<Case> cases = {
-      {"up", 3, 100, 1, +1},          {"down", 3, 100, -1, -1}, {"half strength up", 2, 100, 0.5f, +1},
-      {"tight circle down", 0.6f, 200, -1, -1}, {"twice over", 1, 50, 2, +1},
+      {"up", 3, 100, 1, +1},
+      {"down", 3, 100, -1, -1},
+      {"half strength up", 2, 100, 0.5f, +1},
+      {"tight circle down", 0.6f, 200, -1, -1},
+      {"twice over", 1, 50, 2, +1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string fields = ", \"radius\": " + std::to_string(c.radius) + ", \"scaleFactor\": " + std::to_string(c.scale) +
+    const std::string fields = ", \"radius\": " + std::to_string(c.radius) +
+                               ", \"scaleFactor\": " + std::to_string(c.scale) +
                                ", \"factorDown\": " + std::to_string(c.factor);
-    CanvasScene(TextObject("Curved", "CurvedText", "墨剑界面图录", fields) + ", " + TextObject("Plain", "Text", "墨剑界面图录", ""));
+    CanvasScene(TextObject("Curved", "CurvedText", "墨剑界面图录", fields) + ", " +
+                TextObject("Plain", "Text", "墨剑界面图录", ""));
     host.Step(1);
     auto* ct = Find<CurvedText>("Canvas/Curved");
     const std::vector<Vector3> curved = Stream(ct), plain = Stream(Find<Text>("Canvas/Plain"));
@@ -147,8 +155,10 @@ TEST_F(UiFixture, CurvedTextKeepsItsCirclePositive) {
     float wantRadius, wantScale;
   };
   const std::vector<Case> cases = {
-      {"negative radius", -5, 100, 1, 0.001f, 100},   {"zero radius", 0, 100, 0, 0.001f, 100},
-      {"negative scale", 1, -3, -1, 1, 0.001f},       {"both zero", 0, 0, 1, 0.001f, 0.001f},
+      {"negative radius", -5, 100, 1, 0.001f, 100},
+      {"zero radius", 0, 100, 0, 0.001f, 100},
+      {"negative scale", 1, -3, -1, 1, 0.001f},
+      {"both zero", 0, 0, 1, 0.001f, 0.001f},
       {"a positive circle stays", 0.75f, 20, 1, 0.75f, 20},
   };
   for (const Case& c : cases) {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/ui/UiFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFixture.h"
 #include "menus/CurvedText.h"
 #include "menus/VerticalText.h"
 
@@ -58,7 +58,10 @@ TEST_F(UiFixture, LookBookBuildsAndDraws) {
   auto* verse = Find<VerticalText>("Canvas/VerticalVerse");
   const auto& v = verse->text->mesh().vertices();
   ASSERT_EQ(v.size(), 13u * 4u);
-  auto centre = [&](size_t i) { return Vector2{(v[4 * i].position.x + v[4 * i + 2].position.x) * 0.5f, (v[4 * i].position.y + v[4 * i + 2].position.y) * 0.5f}; };
+  auto centre = [&](size_t i) {
+    return Vector2{(v[4 * i].position.x + v[4 * i + 2].position.x) * 0.5f,
+                   (v[4 * i].position.y + v[4 * i + 2].position.y) * 0.5f};
+  };
   EXPECT_FLOAT_EQ(centre(0).x, verse->xOffset);
   EXPECT_FLOAT_EQ(centre(0).y, verse->yOffset);
   EXPECT_FLOAT_EQ(centre(7).x, verse->xOffset - verse->lineSpacing);
@@ -71,7 +74,8 @@ TEST_F(UiFixture, LookBookBuildsAndDraws) {
   // the arc rides round the breath ring: every vertex lies outside the ring, on its own circle about the
   // ring's centre
   auto* arc = Find<common::ui::CurvedText>("Canvas/ManaArc");
-  const Vector2 ringCentre = Find<RectTransform>("Canvas/Mana")->anchoredPosition() - arc->rectTransform()->anchoredPosition();
+  const Vector2 ringCentre =
+      Find<RectTransform>("Canvas/Mana")->anchoredPosition() - arc->rectTransform()->anchoredPosition();
   ASSERT_FALSE(arc->mesh().vertices().empty());
   float nearest = 1e9f, farthest = 0;
   for (const UIVertex& a : arc->mesh().vertices()) {

@@ -35,7 +35,8 @@ struct Quad {
 std::vector<Quad> Quads(const Text* t) {
   std::vector<Quad> out;
   const auto& v = t->mesh().vertices();
-  for (size_t i = 0; i + 3 < v.size(); i += 4) out.push_back({{v[i].position, v[i + 1].position, v[i + 2].position, v[i + 3].position}});
+  for (size_t i = 0; i + 3 < v.size(); i += 4)
+    out.push_back({{v[i].position, v[i + 1].position, v[i + 2].position, v[i + 3].position}});
   return out;
 }
 
@@ -60,28 +61,97 @@ TEST_F(UiFixture, VerticalTextPutsEachLineInAColumnFromTheRight) {
     std::vector<int> leftAlone;  // character indices whose quads the text's own layout keeps
   };
   const std::vector<Case> cases = {
-      {"two lines of two", "AB\\nCD", 60, "[400, 300]", "", "", 1, 1, {{0, 0, 0}, {1, 0, 1}, {3, 1, 0}, {4, 1, 1}}, {2}},
-      {"a verse with its punctuation", "十步杀一人，\\n千里不留行。", 40, "[130, 280]", R"(, "lineSpacing": 1.5)",
-       R"(, "spacing": 1.1)", 1.1f, 1.5f,
-       {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {4, 0, 4}, {5, 0, 5},
-        {7, 1, 0}, {8, 1, 1}, {9, 1, 2}, {10, 1, 3}, {11, 1, 4}, {12, 1, 5}}, {6}},
+      {"two lines of two",
+       "AB\\nCD",
+       60,
+       "[400, 300]",
+       "",
+       "",
+       1,
+       1,
+       {{0, 0, 0}, {1, 0, 1}, {3, 1, 0}, {4, 1, 1}},
+       {2}},
+      {"a verse with its punctuation",
+       "十步杀一人，\\n千里不留行。",
+       40,
+       "[130, 280]",
+       R"(, "lineSpacing": 1.5)",
+       R"(, "spacing": 1.1)",
+       1.1f,
+       1.5f,
+       {{0, 0, 0},
+        {1, 0, 1},
+        {2, 0, 2},
+        {3, 0, 3},
+        {4, 0, 4},
+        {5, 0, 5},
+        {7, 1, 0},
+        {8, 1, 1},
+        {9, 1, 2},
+        {10, 1, 3},
+        {11, 1, 4},
+        {12, 1, 5}},
+       {6}},
       {"an odd font size halves down", "一二", 45, "[301, 199]", "", "", 1, 1, {{0, 0, 0}, {1, 0, 1}}, {}},
-      {"no spacing stacks a column on one cell", "一二三", 40, "[200, 200]", "", R"(, "spacing": 0)", 0, 1,
-       {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}, {}},
-      {"a negative spacing runs the column up", "一二", 40, "[200, 200]", "", R"(, "spacing": -0.5)", -0.5f, 1,
-       {{0, 0, 0}, {1, 0, 1}}, {}},
-      {"an empty line is an empty column", "一\\n\\n二", 40, "[300, 200]", R"(, "lineSpacing": 2)", "", 1, 2,
-       {{0, 0, 0}, {3, 2, 0}}, {1, 2}},
-      {"a trailing break opens a column with nothing in it", "一二\\n", 40, "[200, 200]", "", "", 1, 1,
-       {{0, 0, 0}, {1, 0, 1}}, {2}},
+      {"no spacing stacks a column on one cell",
+       "一二三",
+       40,
+       "[200, 200]",
+       "",
+       R"(, "spacing": 0)",
+       0,
+       1,
+       {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}},
+       {}},
+      {"a negative spacing runs the column up",
+       "一二",
+       40,
+       "[200, 200]",
+       "",
+       R"(, "spacing": -0.5)",
+       -0.5f,
+       1,
+       {{0, 0, 0}, {1, 0, 1}},
+       {}},
+      {"an empty line is an empty column",
+       "一\\n\\n二",
+       40,
+       "[300, 200]",
+       R"(, "lineSpacing": 2)",
+       "",
+       1,
+       2,
+       {{0, 0, 0}, {3, 2, 0}},
+       {1, 2}},
+      {"a trailing break opens a column with nothing in it",
+       "一二\\n",
+       40,
+       "[200, 200]",
+       "",
+       "",
+       1,
+       1,
+       {{0, 0, 0}, {1, 0, 1}},
+       {2}},
       {"spaces take their cell", "A B", 50, "[200, 300]", "", "", 1, 1, {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}}, {}},
-      {"rich-text tags are not characters", "<color=#C23B2E>朱</color><size=30>砂</size>", 40, "[200, 200]", "", "",
-       1, 1, {{0, 0, 0}, {1, 0, 1}}, {}},
+      {"rich-text tags are not characters",
+       "<color=#C23B2E>朱</color><size=30>砂</size>",
+       40,
+       "[200, 200]",
+       "",
+       "",
+       1,
+       1,
+       {{0, 0, 0}, {1, 0, 1}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CanvasScene(TextObject("Plain", c.text, c.fontSize, c.size, c.textExtra + std::string(R"(, "horizontalOverflow": "Overflow", "verticalOverflow": "Overflow")"), false) +
-                ", " + TextObject("Vertical", c.text, c.fontSize, c.size, c.textExtra, true, c.fields));
+    CanvasScene(
+        TextObject("Plain", c.text, c.fontSize, c.size,
+                   c.textExtra + std::string(R"(, "horizontalOverflow": "Overflow", "verticalOverflow": "Overflow")"),
+                   false) +
+        ", " + TextObject("Vertical", c.text, c.fontSize, c.size, c.textExtra, true, c.fields));
     host.Step(1);
     auto* plain = Find<Text>("Canvas/Plain");
     auto* vt = Find<VerticalText>("Canvas/Vertical");
@@ -91,7 +161,8 @@ TEST_F(UiFixture, VerticalTextPutsEachLineInAColumnFromTheRight) {
     ASSERT_EQ(before.size(), after.size());
     const Rect r = text->rectTransform()->rect();
     const float f = static_cast<float>(c.fontSize);
-    const float x0 = r.width * 0.5f - static_cast<float>(c.fontSize / 2), y0 = r.height * 0.5f - static_cast<float>(c.fontSize / 2);
+    const float x0 = r.width * 0.5f - static_cast<float>(c.fontSize / 2),
+                y0 = r.height * 0.5f - static_cast<float>(c.fontSize / 2);
     EXPECT_FLOAT_EQ(vt->xOffset, x0);
     EXPECT_FLOAT_EQ(vt->yOffset, y0);
     EXPECT_FLOAT_EQ(vt->lineSpacing, c.lineSpacingOfText * f);
@@ -104,11 +175,13 @@ TEST_F(UiFixture, VerticalTextPutsEachLineInAColumnFromTheRight) {
                          y0 - static_cast<float>(cell.row) * c.spacing * f};
       EXPECT_NEAR(q.centre().x, want.x, 1e-3f);
       EXPECT_NEAR(q.centre().y, want.y, 1e-3f);
-      EXPECT_NEAR(q.extent().x, before[static_cast<size_t>(cell.index)].extent().x, 1e-3f) << "the glyph keeps its size";
+      EXPECT_NEAR(q.extent().x, before[static_cast<size_t>(cell.index)].extent().x, 1e-3f)
+          << "the glyph keeps its size";
       EXPECT_NEAR(q.extent().y, before[static_cast<size_t>(cell.index)].extent().y, 1e-3f);
     }
     for (int i : c.leftAlone)
-      for (int k = 0; k < 4; ++k) EXPECT_EQ(after[static_cast<size_t>(i)].p[k], before[static_cast<size_t>(i)].p[k]) << "character " << i;
+      for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(after[static_cast<size_t>(i)].p[k], before[static_cast<size_t>(i)].p[k]) << "character " << i;
     EXPECT_EQ(c.placed.size() + c.leftAlone.size(), after.size()) << "every quad is accounted for";
     SceneManager::UnloadAll();
   }
@@ -167,8 +240,9 @@ TEST_F(UiFixture, VerticalTextWithNothingOrPartOfATextShown) {
 
 // Off, the component leaves the text as laid out; on again, it sets it in columns at once.
 TEST_F(UiFixture, VerticalTextTurnedOffLeavesTheMeshAlone) {
-  CanvasScene(TextObject("Plain", "AB\\nCD", 60, "[400, 300]", R"(, "horizontalOverflow": "Overflow", "verticalOverflow": "Overflow")", false) + ", " +
-              TextObject("V", "AB\\nCD", 60, "[400, 300]", "", true));
+  CanvasScene(TextObject("Plain", "AB\\nCD", 60, "[400, 300]",
+                         R"(, "horizontalOverflow": "Overflow", "verticalOverflow": "Overflow")", false) +
+              ", " + TextObject("V", "AB\\nCD", 60, "[400, 300]", "", true));
   host.Step(1);
   auto* vt = Find<VerticalText>("Canvas/V");
   const std::vector<Quad> plain = Quads(Find<Text>("Canvas/Plain"));
@@ -191,10 +265,11 @@ TEST_F(UiFixture, VerticalTextTurnedOffLeavesTheMeshAlone) {
 // Created from scene data, it takes the text beside it, lets it run past the rectangle both ways (a
 // column never wraps or drops a line) and keeps the pointer off it.
 TEST_F(UiFixture, VerticalTextTakesItsTextWhenCreated) {
-  CanvasScene(TextObject("V", "名", 40, "[100, 100]",
-                         R"(, "horizontalOverflow": "Wrap", "verticalOverflow": "Truncate", "raycastTarget": true)", true,
-                         R"(, "spacing": 1.25, "_lineCount": 4)") +
-              R"(, {"name": "Bare", "transform": {"type": "RectTransform"}, "components": [{"type": "VerticalText"}]})");
+  CanvasScene(
+      TextObject("V", "名", 40, "[100, 100]",
+                 R"(, "horizontalOverflow": "Wrap", "verticalOverflow": "Truncate", "raycastTarget": true)", true,
+                 R"(, "spacing": 1.25, "_lineCount": 4)") +
+      R"(, {"name": "Bare", "transform": {"type": "RectTransform"}, "components": [{"type": "VerticalText"}]})");
   host.Step(1);
   auto* vt = Find<VerticalText>("Canvas/V");
   EXPECT_EQ(vt->text->horizontalOverflow(), HorizontalWrapMode::Overflow);
@@ -225,8 +300,15 @@ TEST_F(UiFixture, VerticalTextSizesTheFontByTheNamesLength) {
     int size;
   };
   const std::vector<Case> cases = {
-      {"", 50},          {repeat("A", 10), 50},  {repeat("A", 11), 45},   {repeat("剑", 10), 50}, {repeat("剑", 11), 45},
-      {repeat("剑", 20), 25}, {repeat("A", 500), 1}, {repeat("A", 501), 0}, {repeat("墨", 3) + "ab", 50},
+      {"", 50},
+      {repeat("A", 10), 50},
+      {repeat("A", 11), 45},
+      {repeat("剑", 10), 50},
+      {repeat("剑", 11), 45},
+      {repeat("剑", 20), 25},
+      {repeat("A", 500), 1},
+      {repeat("A", 501), 0},
+      {repeat("墨", 3) + "ab", 50},
   };
   CanvasScene(TextObject("V", "", 36, "[200, 400]", "", true));
   auto* vt = Find<VerticalText>("Canvas/V");
