@@ -39,6 +39,12 @@
 #include "menus/CurvedRichText.h"
 #include "menus/CurvedText.h"
 #include "menus/VerticalText.h"
+#include "menus/ButtonLevel.h"
+#include "menus/SelectLevel.h"
+#include "menus/StartButton.h"
+#include "menus/StartDump.h"
+#include "menus/StartLevelManager.h"
+#include "menus/StartManager.h"
 #include "save/SaveLoadManager.h"
 
 using engine::TypeRegistry;
@@ -90,4 +96,10 @@ void RegisterGameTypes() {
   // The rich member after the plain one: it takes its fields.
   TypeRegistry::Register<common::ui::CurvedText>("CurvedText");
   TypeRegistry::Register<common::ui::CurvedRichText>("CurvedRichText");
+  TypeRegistry::Register<StartManager>("StartManager", StartManager::kExecutionOrder);
+  TypeRegistry::Register<StartButton>("StartButton");
+  TypeRegistry::Register<StartLevelManager>("StartLevelManager");
+  TypeRegistry::Register<ButtonLevel>("ButtonLevel");
+  TypeRegistry::Register<SelectLevel>("SelectLevel");
+  StartDump::Install();
 }

@@ -166,7 +166,8 @@ class SceneChangeRuns : public ::testing::Test {
 TEST_F(SceneChangeRuns, TheSameScriptEndsInTheSameStateOnOneCoreAndOnFourHoweverSlowTheReads) {
   const std::string script =
       "0.5 down 640 560\n0.6 up 640 560\n"  // home: the start screen comes in a second later
-      "2.5 down 640 510\n2.6 up 640 510\n";  // start: Level_1 a second later
+      "2.5 down 640 447\n2.6 up 640 447\n"   // the start screen's ink circle: the level strip
+      "3.0 down 640 367\n3.1 up 640 367\n";  // its first card: Level_1 half a second later
   if (!pinning) std::cout << "[   NOTE   ] taskset not usable here: the runs are not pinned to cores\n";
   const RunSpec runs[] = {
       {"four_cores", "0-3", 0, true},

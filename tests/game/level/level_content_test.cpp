@@ -205,20 +205,18 @@ TEST_F(LevelContent, TheEndlessResultPanelShowsTheBreakdownAndTheRecordBadge) {
   EXPECT_EQ(shares, 1);
 }
 
-TEST_F(LevelContent, TheStartAndEndScenesLoadAndTheirButtonsReachTheLoader) {
-  for (const char* scene : {"Start", "End"}) {
-    SceneManager::LoadScene(scene);
-    host.Step(1);
-    EndGame* loader = FindObjectOfType<EndGame>();
-    ASSERT_NE(loader, nullptr) << scene;
-    ASSERT_NE(loader->_circle.get(), nullptr) << scene;
-    Run(0.5f);
-    EXPECT_LT(loader->_circle->localScale().x, 0.999f) << scene;  // pulsing
-    int wired = 0;
-    for (ui::Button* b : FindObjectsOfType<ui::Button>())
-      for (auto& call : b->onClick.persistentCalls()) wired += call.target.get() == loader;
-    EXPECT_EQ(wired, std::string(scene) == "Start" ? 1 : 3) << scene;
-  }
+TEST_F(LevelContent, TheEndSceneLoadsAndItsButtonsReachTheLoader) {
+  SceneManager::LoadScene("End");
+  host.Step(1);
+  EndGame* loader = FindObjectOfType<EndGame>();
+  ASSERT_NE(loader, nullptr);
+  ASSERT_NE(loader->_circle.get(), nullptr);
+  Run(0.5f);
+  EXPECT_LT(loader->_circle->localScale().x, 0.999f);  // pulsing
+  int wired = 0;
+  for (ui::Button* b : FindObjectsOfType<ui::Button>())
+    for (auto& call : b->onClick.persistentCalls()) wired += call.target.get() == loader;
+  EXPECT_EQ(wired, 3);
 }
 
 TEST_F(LevelContent, TheSwordsmansDeathFailsTheLevelAndAVideoBringsHimBack) {

@@ -1,0 +1,234 @@
+"""The start screen (content/scenes/Start.json): title, coins, the three ways on (the goal list, the level strip
+through the pulsing ink circle, the endless challenge once every story level is cleared), the version line, the
+wipe behind its confirmation, and the panels. One level card per story level of the build order ("Level_N").
+
+Run `python3 content/scenes/_src/start.py` after changing it, or after adding a story level to the build."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+PAPER, INK, G1, G2, G3, RED, GOLD = "#F2EBDD", "#1B1B1B", "#3A3A3A", "#6B6B6B", "#A8A39A", "#C23B2E", "#B8893A"
+BUTTON_COLORS = {"highlightedColor": "#E8E0D0", "pressedColor": "#A8A39A", "disabledColor": "#FFFFFF59"}
+CANVAS = "/MainCanvas"
+
+
+def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
+
+
+def fill():
+    return rect((0, 0), anchor=(0, 0), anchor_max=(1, 1))
+
+
+def obj(name, transform, components=(), children=(), active=True, rotation=None):
+    o = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
+    if not active:
+        o["active"] = False
+    if rotation is not None:
+        o["rotation"] = rotation
+    return o
+
+
+def text(s, size, colour=INK, font="title", align="MiddleCenter"):
+    return {"type": "Text", "text": s, "fontSize": size, "color": colour, "alignment": align, "font": font,
+            "raycastTarget": False, "horizontalOverflow": "Overflow"}
+
+
+def image(sprite=None, colour="#FFFFFF", raycast=False, sliced=False):
+    c = {"type": "Image", "color": colour, "raycastTarget": raycast}
+    if sprite:
+        c["sprite"] = sprite
+    if sliced:
+        c["imageType"] = "Sliced"
+    return c
+
+
+def calls(*pairs):
+    out = []
+    for target, method, *arg in pairs:
+        call = {"target": target, "method": method}
+        if arg:
+            call["arg"] = arg[0]
+        out.append(call)
+    return out
+
+
+def button(*pairs):
+    return {"type": "Button", "colors": BUTTON_COLORS, "onClick": calls(*pairs)}
+
+
+START = "/Start:StartManager"
+
+
+def brush_button(name, label, pos, onclick, anchor=(0.5, 0.5), size=(300, 96), label_size=44):
+    """A broad ink stroke with its word in paper colour."""
+    return obj(name, rect(size, pos, anchor), [image("art/ui/button.svg", raycast=True), button(*onclick)],
+               [obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text(label, label_size, PAPER)])])
+
+
+def shade(alpha="99"):
+    return obj("Shade", fill(), [image(colour=INK + alpha, raycast=True)])
+
+
+def story_levels():
+    with open(os.path.join(CONTENT, "build_order.json")) as f:
+        order = json.load(f)
+    levels, n = [], 1
+    while f"Level_{n}" in order:
+        levels.append(f"Level_{n}")
+        n += 1
+    return levels
+
+
+def level_card(i, scene):
+    """One card of the strip; the strip's content places it (one step of 400 per card)."""
+    path = f"{CANVAS}/LevelPanel/Strip/Content/{scene}"
+    return obj(scene, rect((340, 460), (0, 0), (0, 0.5)), [
+        image("art/ui/level_card.svg", raycast=True, sliced=True),
+        button((f"{path}:ButtonLevel", "EnterLevel")),
+        {"type": "ButtonLevel", "levelIndex": i, "lockPicture": f"{path}/Lock", "circle": f"{path}/Circle",
+         "numberText": f"{path}/Circle/Number:Text", "nameText": f"{path}/Name:Text",
+         "clearedMark": f"{path}/Cleared"},
+    ], [
+        obj("Circle", rect((200, 200), (0, 60)), [image("art/ui/ink_circle.svg", INK)],
+            [obj("Number", rect((0, 0), (0, 6), (0, 0), anchor_max=(1, 1)), [text(str(i + 1), 96, RED)])]),
+        obj("Name", rect((300, 80), (0, -120)), [text(scene, 52, INK)]),
+        obj("Cleared", rect((96, 96), (-38, -38), (1, 1)), [image("art/ui/cleared_seal.svg")], active=False),
+        obj("Lock", fill(), [image(colour=PAPER + "B8")],
+            [obj("Seal", rect((120, 120), (0, 40)), [image("art/ui/lock_seal.svg")])], active=False),
+    ])
+
+
+def level_panel(levels):
+    p = f"{CANVAS}/LevelPanel"
+    strip = obj("Strip", rect((1200, 500), (-600, -10), pivot=(0, 0.5)), [
+        image(colour="#FFFFFF01", raycast=True),
+        {"type": "RectMask2D"},
+        {"type": "ScrollRect", "content": f"{p}/Strip/Content", "horizontal": True, "vertical": False,
+         "movementType": "Elastic", "inertia": True, "decelerationRate": 0.135},
+        {"type": "SelectLevel", "content": f"{p}/Strip/Content"},
+    ], [obj("Content", rect((1200 + 400 * (len(levels) - 1), 500), (0, 0), (0, 0.5), pivot=(0, 0.5)), [],
+            [level_card(i, s) for i, s in enumerate(levels)])])
+    return obj("LevelPanel", fill(), [
+        {"type": "StartLevelManager", "levelList": f"{p}/Strip/Content",
+         "panelList": [f"{p}/Shade:Image", f"{p}/Frame:Image"], "buttonList": [f"{p}/Back"]},
+    ], [
+        shade(),
+        obj("Frame", rect((1460, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
+        obj("Header", rect((600, 100), (0, 320)), [text("选　关", 72)]),
+        strip,
+        brush_button("Back", "返　回", (0, -330), [(START, "ClosePanels")]),
+    ], active=False)
+
+
+def mission_panel():
+    p = f"{CANVAS}/MissionPanel"
+    return obj("MissionPanel", fill(), [], [
+        shade(),
+        obj("Frame", rect((900, 900), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
+        obj("Header", rect((500, 90), (0, 360)), [text("功　绩", 68)]),
+        obj("Count", rect((500, 60), (0, 290)), [], [
+            obj("Label", rect((200, 60), (-150, 0)), [text("已成", 36, G1, "ui", "MiddleRight")]),
+            obj("Completed", rect((120, 60), (-10, 0)), [text("0", 44, RED, "title", "MiddleRight")]),
+            obj("Slash", rect((40, 60), (30, 0)), [text("/", 40, G1, "ui")]),
+            obj("All", rect((120, 60), (110, 0)), [text("0", 44, INK, "title", "MiddleLeft")]),
+        ]),
+        obj("List", rect((780, 540), (0, -20)), [
+            image(colour="#FFFFFF01", raycast=True),
+            {"type": "ScrollRect", "content": f"{p}/List/Viewport/Content", "viewport": f"{p}/List/Viewport",
+             "horizontal": False, "vertical": True, "movementType": "Elastic"},
+        ], [obj("Viewport", fill(), [image(colour="#FFFFFF01", raycast=True), {"type": "RectMask2D"}], [
+            obj("Content", rect((0, 0), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)), [
+                {"type": "VerticalLayoutGroup", "spacing": 12, "padding": [0, 0, 6, 6], "childAlignment": "UpperCenter"},
+                {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"},
+            ])])]),
+        brush_button("Back", "返　回", (0, -370), [(START, "ClosePanels")]),
+    ], active=False)
+
+
+def confirm_panel():
+    return obj("ClearConfirm", fill(), [], [
+        shade("B0"),
+        obj("Frame", rect((940, 460), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
+        obj("Question", rect((800, 90), (0, 120)), [text("清除全部存档？", 60)]),
+        obj("Detail", rect((800, 60), (0, 30)), [text("金币、关卡进度与功绩都将清空，无法恢复。", 32, G1, "ui")]),
+        brush_button("Confirm", "确　认", (-190, -120), [(START, "ConfirmClearAllSaveData")]),
+        brush_button("Cancel", "取　消", (190, -120), [(START, "ClosePanels")]),
+    ], active=False)
+
+
+def canvas(levels):
+    c = CANVAS
+    enter = obj("Enter", rect((300, 300), (0, -130)), [image("art/ui/ink_circle.svg", INK, raycast=True),
+                                                      button((START, "OpenLevelPanel"))], [
+        obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("入阵", 88, RED)]),
+        obj("Character", rect((120, 120), (150, 130)), [image("art/characters/swordsman/hat.svg")], rotation=-20),
+    ])
+    challenge = obj("Challenge", rect((220, 220), (430, -130)), [
+        image("art/ui/seal_blank.svg", raycast=True) | {"imageType": "Filled", "fillMethod": "Radial360"},
+        button((START, "MyLoadScene", "Endless")),
+        {"type": "StartButton", "isUnlock": False, "startSprite": f"{c}/Challenge:Image",
+         "hideSprite": f"{c}/Challenge/Pressed:Image", "lockObj": f"{c}/Challenge/Lock"},
+    ], [
+        obj("Pressed", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [image("art/ui/ink_circle.svg", INK + "60")]),
+        obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text("无尽", 80, PAPER)]),
+        obj("Caption", rect((300, 60), (0, -150)), [text("挑　战", 40, G1)]),
+        obj("Lock", rect((96, 96), (-14, -14), (1, 1)), [image("art/ui/lock_seal.svg")]),
+    ])
+    missions = obj("Missions", rect((220, 220), (-430, -130)), [
+        image("art/ui/ink_circle.svg", G1, raycast=True), button((START, "OpenMissionPanel"))], [
+        obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text("功绩", 72, INK)]),
+        obj("Caption", rect((300, 60), (0, -150)), [text("目　标", 40, G1)]),
+    ])
+    coins = obj("Coins", rect((330, 100), (40, -40), (0, 1), pivot=(0, 1)),
+                [image("art/hud/paper_strip.svg", sliced=True)], [
+        obj("Icon", rect((72, 72), (64, 0), (0, 0.5)), [image("art/hud/coin.svg")]),
+        obj("Amount", rect((200, 80), (120, 0), (0, 0.5), pivot=(0, 0.5)), [text("0", 52, INK, "title", "MiddleLeft")]),
+    ])
+    return obj("MainCanvas", fill(), [{"type": "Canvas"}], [
+        obj("Seal", rect((110, 110), (250, 330)), [image("art/ui/seal_blank.svg")],
+            [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("剑", 64, PAPER)])], rotation=6),
+        obj("Title", rect((900, 300), (0, 300)), [text("墨 剑", 220, INK)]),
+        obj("Subtitle", rect((1000, 70), (0, 140)), [text("一息蓄势　一剑破阵", 48, G1)]),
+        missions, enter, challenge, coins,
+        brush_button("Quit", "退　出", (-40, -40), [(START, "MQuitGame", 0.3)], anchor=(1, 1), size=(240, 84),
+                     label_size=38) | {"transform": rect((240, 84), (-40, -40), (1, 1), pivot=(1, 1))},
+        obj("ClearSave", rect((260, 60), (40, 30), (0, 0), pivot=(0, 0)),
+            [image(colour="#FFFFFF01", raycast=True), button((START, "AskClearAllSaveData"))],
+            [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
+        obj("Hint", rect((900, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 32, G2, "ui")]),
+        obj("Version", rect((760, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 26, G2, "ui", "MiddleRight")]),
+        mission_panel(), level_panel(levels), confirm_panel(),
+        obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
+    ])
+
+
+def scene():
+    levels = story_levels()
+    c = CANVAS
+    return {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+        {"name": "Paper", "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg"}], "scale": 4},
+        {"name": "Mountains", "position": [0, -5.2, 0], "scale": [1.3, 0.9],
+         "components": [{"type": "SpriteRenderer", "sprite": "art/lookbook/mountains.svg", "color": "#FFFFFF99"}]},
+        canvas(levels) | {"tag": "MainCanvas"},
+        {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
+        {"name": "Start", "components": [{
+            "type": "StartManager", "_circle": f"{c}/Enter", "loadTime": 1.0, "character": f"{c}/Enter/Character",
+            "missionList": f"{c}/MissionPanel/List/Viewport/Content", "missionPrefab": "templates/mission_item.json",
+            "missionCompletedCountText": f"{c}/MissionPanel/Count/Completed:Text",
+            "missionAllCountText": f"{c}/MissionPanel/Count/All:Text",
+            "textMoney": [f"{c}/Coins/Amount:Text"], "startButton": f"{c}/Challenge:StartButton",
+            "startLevelManager": f"{c}/LevelPanel:StartLevelManager", "textVersion": f"{c}/Version:Text",
+            "bundleVersionCode": 1, "coverPanel": f"{c}/Cover",
+            "missionPanel": f"{c}/MissionPanel", "clearConfirmPanel": f"{c}/ClearConfirm"}]},
+    ]}
+
+
+if __name__ == "__main__":
+    with open(os.path.join(CONTENT, "scenes", "Start.json"), "w") as f:
+        json.dump(scene(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
