@@ -114,7 +114,7 @@ def level_panel(levels):
             [level_card(i, s) for i, s in enumerate(levels)])])
     return obj("LevelPanel", fill(), [
         {"type": "StartLevelManager", "levelList": f"{p}/Strip/Content",
-         "panelList": [f"{p}/Shade:Image", f"{p}/Frame:Image"], "buttonList": [f"{p}/Back"]},
+         "panelList": [f"{p}/Shade:Image"], "buttonList": [f"{p}/Back"]},
     ], [
         shade(),
         obj("Frame", rect((1460, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
@@ -160,12 +160,22 @@ def confirm_panel():
     ], active=False)
 
 
+def character():
+    """The swordsman seen from above as in the levels, standing by the circle: entering a
+    level he steps to its centre, turns about and shrinks (the start screen's CharacterAni)."""
+    parts = [("Cape", "cape", (0, -10)), ("StripA", "strip_a", (-16, -26)), ("StripB", "strip_b", (14, -28)),
+             ("Body", "body", (0, 0)), ("Sword", "sword", (45, 42)), ("Head", "head", (0, 4)),
+             ("Hat", "hat", (0, 4))]
+    return obj("Character", rect((150, 150), (150, -120)), [], [
+        obj(name, rect((150, 150), pos), [image(f"art/characters/swordsman/{svg}.svg")]) for name, svg, pos in parts])
+
+
 def canvas(levels):
     c = CANVAS
     enter = obj("Enter", rect((300, 300), (0, -130)), [image("art/ui/ink_circle.svg", INK, raycast=True),
                                                       button((START, "OpenLevelPanel"))], [
         obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("入阵", 88, RED)]),
-        obj("Character", rect((120, 120), (150, 130)), [image("art/characters/swordsman/hat.svg")], rotation=-20),
+        character(),
     ])
     challenge = obj("Challenge", rect((220, 220), (430, -130)), [
         image("art/ui/seal_blank.svg", raycast=True) | {"imageType": "Filled", "fillMethod": "Radial360"},
@@ -189,7 +199,7 @@ def canvas(levels):
         obj("Amount", rect((200, 80), (120, 0), (0, 0.5), pivot=(0, 0.5)), [text("0", 52, INK, "title", "MiddleLeft")]),
     ])
     return obj("MainCanvas", fill(), [{"type": "Canvas"}], [
-        obj("Seal", rect((110, 110), (250, 330)), [image("art/ui/seal_blank.svg")],
+        obj("Seal", rect((110, 110), (420, 330)), [image("art/ui/seal_blank.svg")],
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("剑", 64, PAPER)])], rotation=6),
         obj("Title", rect((900, 300), (0, 300)), [text("墨 剑", 220, INK)]),
         obj("Subtitle", rect((1000, 70), (0, 140)), [text("一息蓄势　一剑破阵", 48, G1)]),
