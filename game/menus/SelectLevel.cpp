@@ -44,7 +44,10 @@ void SelectLevel::LayOutCards() {
 
 int SelectLevel::cardCount() const { return content ? content->childCount() : 0; }
 
-float SelectLevel::RestTarget(float x) { return -kStep * std::nearbyint(std::fabs(x) / kStep); }
+float SelectLevel::RestTarget(float x) {
+  const float target = -kStep * std::nearbyint(std::fabs(x) / kStep);
+  return target == 0.0f ? 0.0f : target;  // the first card at 0, not -0
+}
 
 float SelectLevel::PageX(int page) const {
   return -kStep * static_cast<float>(std::clamp(page, 0, std::max(0, cardCount() - 1)));
