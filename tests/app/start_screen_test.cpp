@@ -1,5 +1,6 @@
-// The game binary on its start screen, driven by input scripts through the real UI: what a fresh data
-// folder shows, the challenge opened by a record with every level cleared and entered by a tap, the
+// The game binary on its start screen, driven by input scripts through the real UI: its look at the
+// game's own size against the picture a person approved (GAME_UPDATE_EXPECTED=1 rewrites it; look at it
+// before committing), what a fresh data folder shows, the challenge opened by a record with every level cleared and entered by a tap, the
 // level strip's drags, fling, arrow key and cards, the wipe through its confirmation, and a record
 // whose progress lies outside the levels.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/Image.h"
 #include "harness/TestHost.h"
 #include "save/PlayerData.h"
 
@@ -52,13 +54,15 @@ class StartScript : public ::testing::Test {
   }
 
   /// Runs the start screen headless for `frames` frames with the script `script` (none when empty).
-  RunResult Run(const std::string& name, int frames, const std::string& script = "", const std::string& size = "") {
+  RunResult Run(const std::string& name, int frames, const std::string& script = "", const std::string& size = "",
+                const std::string& extra = "") {
     const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
     const fs::path out = dir / (name + ".out"), err = dir / (name + ".err");
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << GAME_BINARY << "' --headless --scene Start --frames "
         << frames << " --dump-state '" << dump.string() << "' --data-dir '" << Data(name).string() << "/'";
     if (!size.empty()) cmd << " --size " << size;
+    if (!extra.empty()) cmd << " " << extra;
     if (!script.empty()) {
       std::ofstream(scriptFile) << script;
       cmd << " --script '" << scriptFile.string() << "'";
@@ -246,6 +250,35 @@ TEST_F(StartScript, ARecordBeyondTheLevelsOpensTheStripClampedWithAWarningAndKee
     EXPECT_EQ(f["unlockedStoryMode"], c.unlocked) << "the record is not rewritten";
     EXPECT_EQ(f["coins"], 55);
     EXPECT_EQ(f["unlockedWeapons"], Json::array({2}));
+  }
+}
+
+TEST_F(StartScript, TheStartScreenMatchesTheApprovedPicture) {
+  const fs::path expectedFile = fs::path(GAME_TEST_DIR) / "app/expected/start_screen.png";
+  const fs::path shotFile = dir / "start.png";
+  // Two seconds in: the ink circle is part way through its pulse, the coins shown twice.
+  const RunResult r = Run("look", 121, "", "1280x720", "--screenshot '120:" + shotFile.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  engine::Image shot;
+  ASSERT_TRUE(engine::Image::Load(shotFile.string(), shot));
+  if (std::getenv("GAME_UPDATE_EXPECTED")) {
+    fs::create_directories(expectedFile.parent_path());
+    fs::copy_file(shotFile, expectedFile, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "wrote " << expectedFile;
+  }
+  engine::Image expected;
+  ASSERT_TRUE(engine::Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
+  engine::Image diff;
+  const double mean = engine::Image::Compare(shot, expected, &diff);
+  // Small changes in rasterising are fine; a missing piece, a moved object or a line of cracks is not.
+  const int run = engine::Image::LongestDifferingRun(shot, expected, 40);
+  if (mean >= 1.5 || run >= 24) {
+    const auto out = fs::current_path();
+    shot.SavePNG((out / "start_screen_actual.png").string());
+    if (!diff.empty()) diff.SavePNG((out / "start_screen_diff.png").string());
+    ADD_FAILURE() << "the start screen differs from " << expectedFile << " by " << mean
+                  << " on average (0..255), with a straight line of " << run << " differing pixels; see "
+                  << (out / "start_screen_actual.png") << " and " << (out / "start_screen_diff.png");
   }
 }
 

@@ -117,7 +117,7 @@ def level_panel(levels):
          "panelList": [f"{p}/Shade:Image"], "buttonList": [f"{p}/Back"]},
     ], [
         shade(),
-        obj("Frame", rect((1460, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
+        obj("Frame", rect((1360, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
         obj("Header", rect((600, 100), (0, 320)), [text("选　关", 72)]),
         strip,
         brush_button("Back", "返　回", (0, -330), [(START, "ClosePanels")]),
@@ -131,10 +131,10 @@ def mission_panel():
         obj("Frame", rect((900, 900), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
         obj("Header", rect((500, 90), (0, 360)), [text("功　绩", 68)]),
         obj("Count", rect((500, 60), (0, 290)), [], [
-            obj("Label", rect((200, 60), (-150, 0)), [text("已成", 36, G1, "ui", "MiddleRight")]),
-            obj("Completed", rect((120, 60), (-10, 0)), [text("0", 44, RED, "title", "MiddleRight")]),
-            obj("Slash", rect((40, 60), (30, 0)), [text("/", 40, G1, "ui")]),
-            obj("All", rect((120, 60), (110, 0)), [text("0", 44, INK, "title", "MiddleLeft")]),
+            obj("Label", rect((160, 60), (-170, 0)), [text("已成", 36, G1, "ui", "MiddleRight")]),
+            obj("Completed", rect((120, 60), (-40, 0)), [text("0", 44, RED, "title", "MiddleRight")]),
+            obj("Slash", rect((40, 60), (40, 0)), [text("/", 40, G1, "ui")]),
+            obj("All", rect((120, 60), (120, 0)), [text("0", 44, INK, "title", "MiddleLeft")]),
         ]),
         obj("List", rect((780, 540), (0, -20)), [
             image(colour="#FFFFFF01", raycast=True),
@@ -216,6 +216,23 @@ def canvas(levels):
     ])
 
 
+def start_mission_item():
+    """The goal list's item: the game's mission item without its reward, which the start screen's list does not
+    fill (its items are set with the completed flag, the title and the description only); the description
+    takes the room."""
+    with open(os.path.join(CONTENT, "templates", "mission_item.json")) as f:
+        item = json.load(f)
+    item["name"] = "StartMissionItem"
+    item["children"] = [c for c in item["children"] if c["name"] != "Reward"]
+    for c in item["components"]:
+        if c["type"] == "MissionItem":
+            c.pop("Reward", None)
+    for c in item["children"]:
+        if c["name"] in ("Title", "Summary"):
+            c["transform"]["sizeDelta"][0] = -164  # from after the icon to the card's right margin
+    return item
+
+
 def scene():
     levels = story_levels()
     c = CANVAS
@@ -228,7 +245,7 @@ def scene():
         {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
         {"name": "Start", "components": [{
             "type": "StartManager", "_circle": f"{c}/Enter", "loadTime": 1.0, "character": f"{c}/Enter/Character",
-            "missionList": f"{c}/MissionPanel/List/Viewport/Content", "missionPrefab": "templates/mission_item.json",
+            "missionList": f"{c}/MissionPanel/List/Viewport/Content", "missionPrefab": "templates/start_mission_item.json",
             "missionCompletedCountText": f"{c}/MissionPanel/Count/Completed:Text",
             "missionAllCountText": f"{c}/MissionPanel/Count/All:Text",
             "textMoney": [f"{c}/Coins/Amount:Text"], "startButton": f"{c}/Challenge:StartButton",
@@ -239,6 +256,9 @@ def scene():
 
 
 if __name__ == "__main__":
+    with open(os.path.join(CONTENT, "templates", "start_mission_item.json"), "w") as f:
+        json.dump(start_mission_item(), f, ensure_ascii=False, indent=1)
+        f.write("\n")
     with open(os.path.join(CONTENT, "scenes", "Start.json"), "w") as f:
         json.dump(scene(), f, ensure_ascii=False, indent=1)
         f.write("\n")

@@ -126,6 +126,42 @@ TEST_F(StartScreen, AFirstLaunchShowsNoCoinsALockedChallengeAndEveryGoalOpen) {
   EXPECT_EQ(SavedFile()["coins"], 0);
 }
 
+TEST_F(StartScreen, EveryButtonReachesTheScreenAndTheCirclePulses) {
+  StartManager* s = Open();
+  struct Case {
+    const char* path;
+    const char* method;
+    const engine::Component* target;
+  } cases[] = {
+      {"MainCanvas/Enter", "OpenLevelPanel", s},
+      {"MainCanvas/Missions", "OpenMissionPanel", s},
+      {"MainCanvas/Challenge", "MyLoadScene", s},
+      {"MainCanvas/Quit", "MQuitGame", s},
+      {"MainCanvas/ClearSave", "AskClearAllSaveData", s},
+      {"MainCanvas/ClearConfirm/Confirm", "ConfirmClearAllSaveData", s},
+      {"MainCanvas/ClearConfirm/Cancel", "ClosePanels", s},
+      {"MainCanvas/MissionPanel/Back", "ClosePanels", s},
+      {"MainCanvas/LevelPanel/Back", "ClosePanels", s},
+      {"MainCanvas/LevelPanel/Strip/Content/Level_3", "EnterLevel", Levels()->Cards().at(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    GameObject* g = nullptr;
+    for (GameObject* root : s->gameObject()->scene()->GetRootGameObjects())
+      if (root->name == "MainCanvas") g = root->transform()->Find(std::string(c.path).substr(11))->gameObject();
+    ASSERT_NE(g, nullptr);
+    auto* b = g->GetComponent<engine::ui::Button>();
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->onClick.persistentCalls().size(), 1u);
+    EXPECT_EQ(b->onClick.persistentCalls()[0].method, c.method);
+    EXPECT_EQ(b->onClick.persistentCalls()[0].target.get(), c.target);
+  }
+  EXPECT_EQ(s->startButton->gameObject()->GetComponent<engine::ui::Button>()->onClick.persistentCalls()[0].arg,
+            "Endless");
+  Run(0.5f);
+  EXPECT_LT(s->_circle->localScale().x, 0.999f) << "the ink circle pulses";
+}
+
 TEST_F(StartScreen, EveryLevelClearedOpensTheChallengeAndMarksEveryCard) {
   PlayerData d;
   d.unlockedStoryMode = 5;
