@@ -2,7 +2,9 @@
 through the pulsing ink circle, the endless challenge once every story level is cleared), the version line, the
 wipe behind its confirmation, and the panels. One level card per story level of the build order ("Level_N").
 
-Run `python3 content/scenes/_src/start.py` after changing it, or after adding a story level to the build."""
+Run `python3 content/scenes/_src/start.py` after changing it, or after adding a story level to the build
+(`--out DIR` writes DIR/scenes/Start.json and DIR/templates/start_mission_item.json instead)."""
+import argparse
 import json
 import os
 
@@ -255,10 +257,21 @@ def scene():
     ]}
 
 
+def write(out, rel, data):
+    path = os.path.join(out, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Writes the start screen's scene and its goal item template.")
+    parser.add_argument("--out", default=CONTENT, help="content folder to write (default: %(default)s)")
+    out = os.path.abspath(parser.parse_args().out)
+    write(out, "templates/start_mission_item.json", start_mission_item())
+    write(out, "scenes/Start.json", scene())
+
+
 if __name__ == "__main__":
-    with open(os.path.join(CONTENT, "templates", "start_mission_item.json"), "w") as f:
-        json.dump(start_mission_item(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    with open(os.path.join(CONTENT, "scenes", "Start.json"), "w") as f:
-        json.dump(scene(), f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    main()
