@@ -166,6 +166,21 @@ TEST_F(StartScript, ADraggedStripSnapsToTheNearestCardAtAnySize) {
     }
 }
 
+TEST_F(StartScript, AFingerDraggingSlowlyKeepsTheStripUntilItLetsGo) {
+  // 450 units over 6 s: each frame's step is under a thousandth of the strip's scroll range, which is how
+  // a strip at rest reports; while the finger holds it, it is not at rest.
+  const std::string script = std::string(kOpenStrip) + "1.5 drag /MainCanvas/LevelPanel/Strip -300 0 6.0\n";
+  const RunResult held = Run("held", 240, script);
+  ASSERT_EQ(held.status, 0) << held.err;
+  const Json strip = held.start()["strip"];
+  EXPECT_FALSE(strip["isStartMove"].get<bool>()) << "no snap under the finger";
+  // 2.5 s of the 6: 187.5 units, less the few the press moves before it counts as a drag
+  EXPECT_NEAR(strip["contentX"].get<double>(), -175.0, 15.0) << "the strip follows the finger";
+  const RunResult let = Run("let", 720, script);
+  EXPECT_EQ(let.start()["strip"]["page"], 1);
+  EXPECT_EQ(let.start()["strip"]["contentX"], -400);
+}
+
 TEST_F(StartScript, TheArrowKeysStepTheStripOneCard) {
   const RunResult r = Run("keys", 480, std::string(kOpenStrip) + "2 key Right\n2.5 key Right\n5 key Left\n");
   ASSERT_EQ(r.status, 0) << r.err;
