@@ -1,6 +1,7 @@
 #include "menus/StartButton.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
@@ -26,7 +27,7 @@ void StartButton::Click() {
 void StartButton::ClickBack() {
   if (Image* h = hideSprite.get()) h->set_enabled(false);
   if (Image* face = startSprite.get()) {
-    engine::TweenManager::Kill(face);
+    engine::TweenManager::Kill(face);  // a release mid-drain: the drain must not go on after it
     face->set_fillAmount(1.0f);
   }
 }

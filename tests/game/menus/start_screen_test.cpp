@@ -12,7 +12,9 @@
 
 #include "combat/CharacterController.h"
 #include "common/Link.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/feedback/FeedbackSoundManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -23,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalDB.h"
 #include "level/MissionItem.h"
@@ -236,6 +239,55 @@ TEST_F(StartScreen, TheCoinsAreShownAgainASecondAfterOpening) {
   EXPECT_EQ(Coins(), "0");
   Run(0.2f);
   EXPECT_EQ(Coins(), "77");
+}
+
+TEST_F(StartScreen, TheChallengeButtonDrainsWhilePressedAndIsWholeAgainOnRelease) {
+  PlayerData d;
+  d.unlockedStoryMode = 5;
+  WriteSave(d);
+  StartManager* s = Open();
+  StartButton* b = s->startButton.get();
+  EXPECT_FALSE(b->hideSprite->enabled()) << "the pressed overlay starts hidden";
+  b->Click();
+  EXPECT_TRUE(b->hideSprite->enabled());
+  Run(0.05f);
+  EXPECT_GT(b->startSprite->fillAmount(), 0.0f);
+  EXPECT_LT(b->startSprite->fillAmount(), 1.0f);
+  Run(0.1f);
+  EXPECT_EQ(b->startSprite->fillAmount(), 0.0f) << "drained in 0.1 s";
+  b->ClickBack();
+  EXPECT_FALSE(b->hideSprite->enabled());
+  EXPECT_EQ(b->startSprite->fillAmount(), 1.0f);
+  // a release in the middle of the drain leaves the face whole, not drained on
+  b->Click();
+  Run(0.05f);
+  b->ClickBack();
+  Run(0.2f);
+  EXPECT_EQ(b->startSprite->fillAmount(), 1.0f);
+}
+
+TEST_F(StartScreen, TheEffectVolumeFollowsTheSettingsWhenTheSceneHasThem) {
+  engine::FeedbackSoundManager::SetVolume(0.8f);
+  Open();
+  EXPECT_FLOAT_EQ(engine::FeedbackSoundManager::volume(), 0.8f) << "without settings it is left as it was";
+  engine::SceneManager::UnloadAll();
+  links::FakeSettings settings;
+  settings.soundVFXFactor = [] { return 0.25f; };
+  settings.Install();
+  Open();
+  EXPECT_FLOAT_EQ(engine::FeedbackSoundManager::volume(), 0.25f);
+  engine::FeedbackSoundManager::SetVolume(1.0f);
+}
+
+TEST_F(StartScreen, QuitWaitsItsSeconds) {
+  StartManager* s = Open();
+  engine::Engine::ClearQuit();
+  s->MQuitGame(0.5f);
+  Run(0.4f);
+  EXPECT_FALSE(engine::Engine::quitRequested());
+  Run(0.2f);
+  EXPECT_TRUE(engine::Engine::quitRequested());
+  engine::Engine::ClearQuit();
 }
 
 TEST_F(StartScreen, ReturningToTheStartScreenMakesEveryTitleCardPlayAgain) {
