@@ -29,11 +29,14 @@ class SelectLevel : public engine::Component, public engine::ui::IEndDragHandler
   float PageX(int page) const;
   /// The card nearest the content's x now.
   int CurrentPage() const;
+  /// The cards on the strip's content.
   int cardCount() const;
 
   /// A fling picks its card.
   void OnEndDrag(engine::ui::PointerEventData& eventData) override;
+  /// Takes the scroll view, spans the content over the cards, subscribes to its reports, frees the strip.
   void Start() override;
+  /// The arrow keys step a card; a strip at rest snaps.
   void Update() override;
   static void Reflect(engine::TypeBuilder<SelectLevel>& t);
 
@@ -55,5 +58,6 @@ class SelectLevel : public engine::Component, public engine::ui::IEndDragHandler
   bool isStartMove = false;
 
  private:
+  /// One step of content per card after the first; card i at i steps.
   void LayOutCards();
 };

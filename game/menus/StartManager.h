@@ -82,9 +82,11 @@ class StartManager : public engine::Component {
   /// The application's version string.
   static std::string ApplicationVersion();
 
+  /// Becomes the scene's start screen.
   void Awake() override;
   /// The opening steps, in order (see the header comment).
   void Start() override;
+  /// Stops being the scene's start screen.
   void OnDestroy() override;
   static void Reflect(engine::TypeBuilder<StartManager>& t);
   /// After the record is loaded by the scene's SaveLoadManager.
