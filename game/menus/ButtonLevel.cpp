@@ -40,11 +40,12 @@ std::string OverrideText(const Json& title, const char* key) {
 
 ButtonLevel::TitleCard ButtonLevel::TitleOf(const std::string& sceneName) {
   // The start screen asks for every card each time it opens: each scene's data is read once a run.
-  static std::map<std::string, TitleCard> cache;
-  if (auto it = cache.find(sceneName); it != cache.end()) return it->second;
+  static std::map<std::string, TitleCard> cache;  // by file: another content root reads its own
+  const auto file = engine::Assets::Resolve("scenes/" + sceneName + ".json");
+  if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
   TitleCard card;
   std::string text;
-  if (engine::Assets::ReadText(engine::Assets::Resolve("scenes/" + sceneName + ".json"), text)) {
+  if (engine::Assets::ReadText(file, text)) {
     try {
       const Json doc = Json::parse(text);
       for (const Json& o : doc.value("objects", Json::array()))
@@ -57,7 +58,7 @@ ButtonLevel::TitleCard ButtonLevel::TitleOf(const std::string& sceneName) {
       engine::Debug::LogWarning("关卡卡片读不到 " + sceneName + " 的标题：" + e.what());
     }
   }
-  cache[sceneName] = card;
+  cache[file.string()] = card;
   return card;
 }
 
