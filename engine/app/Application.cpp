@@ -257,13 +257,16 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
       e.key = Input::KeyName(tok[2]);
       if (e.key.empty())
         return bad("unknown key \"" + tok[2] + "\" (key names are SDL's: Escape, Space, A, F11, Return, Left...)");
+    } else if (e.kind == "wheel") {
+      if (tok.size() != 3 || !ParseFloat(tok[2], e.y) || e.y == 0)
+        return bad("\"wheel\" expects the notches turned (positive away from the player, negative toward)");
     } else if (e.kind == "focus") {
       if (tok.size() != 3 || (tok[2] != "0" && tok[2] != "1")) return bad("\"focus\" expects 0 or 1");
       e.flag = tok[2] == "1";
     } else if (e.kind == "quit") {
       if (tok.size() != 2) return bad("\"quit\" takes no arguments");
     } else {
-      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, key, focus or quit)");
+      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, wheel, key, focus or quit)");
     }
     const bool pointer = e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "tap" ||
                          e.kind == "hold" || e.kind == "drag";
@@ -283,6 +286,7 @@ void Application::ApplyScriptEvent(const ScriptEvent& e) {
   if (e.kind == "down") Input::FeedMouseButton(0, true, {e.x, e.y});
   else if (e.kind == "move") Input::FeedMouseMove({e.x, e.y});
   else if (e.kind == "up") Input::FeedMouseButton(0, false, {e.x, e.y});
+  else if (e.kind == "wheel") Input::FeedMouseWheel({0, e.y});
   else if (e.kind == "key") {
     // a scripted key is a press this frame, released on the next
     Input::FeedKey(e.key, true);

@@ -86,6 +86,12 @@ void InputRecorder::OnKey(const std::string& key, bool pressed) {
   Line(time_, "key " + Word(key));
 }
 
+void InputRecorder::OnWheel(Vector2 notches) {
+  if (notches.y == 0) return;  // the script's wheel is the vertical one
+  FlushMove();
+  Line(time_, "wheel " + Num(notches.y));
+}
+
 void InputRecorder::Focus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

@@ -29,6 +29,7 @@ class InputRecorder final : public Input::FeedListener {
   void OnPointerMove(Vector2 p) override;
   void OnPointerButton(bool pressed, Vector2 p) override;
   void OnKey(const std::string& key, bool pressed) override;
+  void OnWheel(Vector2 notches) override;
 
  private:
   void FlushMove();

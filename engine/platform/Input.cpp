@@ -6,6 +6,11 @@
 
 namespace engine {
 
+void Input::FeedMouseWheel(Vector2 notches) {
+  scroll_ = scroll_ + notches;
+  if (listener_) listener_->OnWheel(notches);
+}
+
 void Input::BeginFrame() {
   for (int i = 0; i < 3; ++i) {
     // a captured press stays captured through the frame that reported its up
@@ -14,6 +19,7 @@ void Input::BeginFrame() {
   }
   keysDown_.clear();
   keysUp_.clear();
+  scroll_ = {};
   // finished touches leave; the rest become stationary until they move
   for (auto& t : touches_)
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) capturedTouches_.erase(t.fingerId);
@@ -118,6 +124,7 @@ void Input::SetCursorVisible(bool v) {
 
 void Input::Reset() {
   mousePos_ = {};
+  scroll_ = {};
   for (int i = 0; i < 3; ++i) down_[i] = held_[i] = up_[i] = captured_[i] = false;
   touches_.clear();
   capturedTouches_.clear();

@@ -32,6 +32,8 @@ class Input {
   static Touch GetTouch(int i) { return touches_.at(static_cast<size_t>(i)); }
   static const std::vector<Touch>& touches() { return touches_; }
   /// Key names as SDL names them ("Escape", "Space", "A", "F11", "Return"), in any letter case.
+  /// The mouse wheel's turn this frame in notches (y > 0 away from the player, x > 0 to the right).
+  static Vector2 mouseScrollDelta() { return scroll_; }
   static bool GetKeyDown(const std::string& key) { return keysDown_.count(KeyNameOrSelf(key)) > 0; }
   static bool GetKey(const std::string& key) { return keysHeld_.count(KeyNameOrSelf(key)) > 0; }
   static bool GetKeyUp(const std::string& key) { return keysUp_.count(KeyNameOrSelf(key)) > 0; }
@@ -67,6 +69,8 @@ class Input {
   static void FeedTouch(int fingerId, TouchPhase phase, Vector2 p);
   /// A key by any name KeyName reads; it is kept under its SDL name (an unknown name is kept as given).
   static void FeedKey(const std::string& key, bool pressed);
+  /// A turn of the mouse wheel in notches; turns within one frame add up.
+  static void FeedMouseWheel(Vector2 notches);
   static void Reset();
 
   /// What was fed, for a recorder: pointer moves and left-button presses in screen pixels, and keys by
@@ -76,6 +80,7 @@ class Input {
     virtual void OnPointerMove(Vector2 p) = 0;
     virtual void OnPointerButton(bool pressed, Vector2 p) = 0;
     virtual void OnKey(const std::string& key, bool pressed) = 0;
+    virtual void OnWheel(Vector2 notches) {}
   };
   /// Installs the one listener (null removes it).
   static void SetFeedListener(FeedListener* l) { listener_ = l; }
@@ -88,6 +93,7 @@ class Input {
 
   static inline FeedListener* listener_ = nullptr;
   static inline Vector2 mousePos_{};
+  static inline Vector2 scroll_{};
   static inline bool down_[3] = {false, false, false};
   static inline bool held_[3] = {false, false, false};
   static inline bool up_[3] = {false, false, false};

@@ -260,6 +260,12 @@ void Window::HandleEvent(const SDL_Event& e) {
       if (b >= 0) Input::FeedMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, {e.button.x * k, e.button.y * k});
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+      Input::FeedMouseWheel({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+      break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

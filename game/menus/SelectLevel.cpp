@@ -91,9 +91,16 @@ void SelectLevel::OnEndDrag(engine::ui::PointerEventData&) {
 void SelectLevel::Update() {
   if (!isStartMove && content && cardCount() > 0) {
     const bool left = engine::Input::GetKeyDown("Left"), right = engine::Input::GetKeyDown("Right");
-    if (left != right) {
+    // The wheel steps a card per notch: turned toward the player it moves on, away it goes back. A
+    // touchpad's small turns add up to a notch.
+    wheelNotches_ += engine::Input::mouseScrollDelta().y;
+    int step = left != right ? (right ? 1 : -1) : 0;
+    if (wheelNotches_ <= -1.0f) step = 1;
+    else if (wheelNotches_ >= 1.0f) step = -1;
+    if (step != 0) {
+      wheelNotches_ = 0;
       if (m_ScrollView) m_ScrollView->StopMovement();
-      SnapTo(PageX(CurrentPage() + (right ? 1 : -1)));
+      SnapTo(PageX(CurrentPage() + step));
     }
   }
   if (!isScrollStop) return;

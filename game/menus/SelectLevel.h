@@ -60,4 +60,5 @@ class SelectLevel : public engine::Component, public engine::ui::IEndDragHandler
  private:
   /// One step of content per card after the first; card i at i steps.
   void LayOutCards();
+  float wheelNotches_ = 0;  // the wheel's turn not yet spent on a step
 };

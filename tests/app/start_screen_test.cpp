@@ -191,6 +191,16 @@ TEST_F(StartScript, TheArrowKeysStepTheStripOneCard) {
   EXPECT_EQ(two.start()["strip"]["contentX"], -800);
 }
 
+TEST_F(StartScript, TheMouseWheelStepsTheStripOneCardANotch) {
+  // toward the player moves on, away goes back; a touchpad's half notches add up to one
+  const RunResult on = Run("wheel", 480, std::string(kOpenStrip) + "2 wheel -1\n4.5 wheel -0.5\n4.6 wheel -0.5\n");
+  ASSERT_EQ(on.status, 0) << on.err;
+  EXPECT_EQ(on.start()["strip"]["page"], 2);
+  EXPECT_EQ(on.start()["strip"]["contentX"], -800);
+  const RunResult back = Run("wheelback", 480, std::string(kOpenStrip) + "2 wheel -1\n4.5 wheel 1\n");
+  EXPECT_EQ(back.start()["strip"]["page"], 0);
+}
+
 TEST_F(StartScript, AnOpenCardEntersItsLevelAndALockedOneDoesNothing) {
   const std::string strip = "/MainCanvas/LevelPanel/Strip/Content/";
   const RunResult entered = Run("enter", 300, std::string(kOpenStrip) + "2 tap " + strip + "Level_1\n");
