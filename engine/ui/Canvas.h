@@ -21,6 +21,9 @@ class RectTransform;
 
 class Canvas : public Component {
  public:
+  /// How the reference resolution is scaled to the window (see above).
+  enum class ScaleMode { MatchWidthOrHeight, ShorterSide };
+
   /// The canvas of the object tagged "MainCanvas" (null when there is none).
   static Canvas* Main();
   /// Enabled root canvases on active objects, in drawing order.
@@ -53,6 +56,7 @@ class Canvas : public Component {
   static void Reflect(TypeBuilder<Canvas>& t);
 
   Vector2 referenceResolution{1920.0f, 1080.0f};
+  ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 1.0f;
   int sortingOrder = 0;
 
@@ -61,3 +65,5 @@ class Canvas : public Component {
 };
 
 }  // namespace engine::ui
+
+ENGINE_ENUM_NAMES(engine::ui::Canvas::ScaleMode, MatchWidthOrHeight, ShorterSide)
