@@ -442,17 +442,19 @@ def overhang(name, x, y, rotation, scale=1.6, opacity=0.35):
 
 
 def hint(text, seconds):
-    """A line of advice at the top of the screen that goes by itself after `seconds`."""
+    """A line of advice at the top of the screen that goes by itself after `seconds`. It sits under the
+    hearts and is 1000 units wide, so it fits an upright phone's 1080 (the canvas scales by the shorter side);
+    at 40 units a character a line of up to 24 characters fits it."""
     return {"name": "Hint",
             "transform": {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
-                          "sizeDelta": [1280, 96], "anchoredPosition": [0, -150]},
+                          "sizeDelta": [1000, 96], "anchoredPosition": [0, -200]},
             "components": [{"type": "Image", "sprite": "art/hud/brush_strip_white.svg", "color": "#F2EBDDE6",
                             "raycastTarget": False},
                            {"type": "DestroyDelay", "delayTime": seconds}],
             "children": [{"name": "Text",
                           "transform": {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
                                         "sizeDelta": [0, 0]},
-                          "components": [{"type": "Text", "text": text, "fontSize": 46, "color": "#1B1B1B",
+                          "components": [{"type": "Text", "text": text, "fontSize": 40, "color": "#1B1B1B",
                                           "alignment": "MiddleCenter", "font": "title", "raycastTarget": False,
                                           "horizontalOverflow": "Overflow"}]}]}
 

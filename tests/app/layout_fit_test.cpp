@@ -1,0 +1,284 @@
+// The game's screens laid out on real screens: every story level, the endless level and the closing
+// scene, loaded in this process at 1280x720, a 19.5:9 phone (2340x1080), a 4:3 tablet (1024x768) and a
+// phone turned upright (720x1280), with each of their panels shown the way play shows it (the title
+// card, the HUD with a kill streak up, pause by Escape, success, failure, the endless introduction and
+// goal pop-ups). Every visible element's screen rectangle, from its RectTransform, and every glyph of
+// every text must lie inside the screen; every canvas scales by the screen's shorter side.
+//
+// LAYOUT_SHOTS=DIR in the environment also writes a picture of each case to DIR, to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "common/Link.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FollowTransform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "harness/TestHost.h"
+#include "level/LevelGoal.h"
+#include "level/LevelGoalManager.h"
+#include "level/LevelManager.h"
+#include "level/MissionDisplay.h"
+#include "save/SaveLoadManager.h"
+
+using namespace engine;
+using engine::ui::Canvas;
+
+namespace {
+
+struct ScreenSize {
+  int w, h;
+};
+void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+const ScreenSize kSizes[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {720, 1280}};
+
+/// "Level_1_1280x720": the case's name in the test list.
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScreenSize, const char*>>& info) {
+  const ScreenSize s = std::get<0>(info.param);
+  return std::string(std::get<1>(info.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+std::string PathOf(const Transform* t) {
+  std::string p = t->gameObject()->name;
+  for (const Transform* q = t->parent(); q; q = q->parent()) p = q->gameObject()->name + "/" + p;
+  return p;
+}
+
+class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const char*>> {
+ protected:
+  void SetUp() override {
+    size_ = std::get<0>(GetParam());
+    WindowOptions o;
+    o.width = size_.w;
+    o.height = size_.h;
+    o.headless = true;
+    ASSERT_TRUE(Window::Open(o));
+    common::ResetLinks();
+    SaveLoadManager::currentData = PlayerData();
+  }
+  void TearDown() override {
+    SceneManager::UnloadAll();
+    common::ResetLinks();
+    Time::timeScale = 1;
+    Window::Close();
+  }
+
+  /// Loads a scene; `titleSeen` marks a level's title card as played before, so the HUD shows at once.
+  LevelManager* Open(const std::string& scene, bool titleSeen) {
+    if (titleSeen)
+      PlayerPrefs::SetInt(scene, 1);
+    else
+      PlayerPrefs::DeleteKey(scene);
+    SceneManager::LoadScene(scene);
+    host.Step(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
+    return LevelManager::Present() ? LevelManager::Instance() : nullptr;
+  }
+  void Run(float seconds) { host.Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+  /// Checks every visible UI element of the screen as it is now. `mustShow` are elements the case is
+  /// about (paths from the scene root): each must be among the visible ones, so the case did show it.
+  void ExpectInsideScreen(const std::string& what, const std::vector<std::string>& mustShow) {
+    SCOPED_TRACE(what + " at " + std::to_string(size_.w) + "x" + std::to_string(size_.h));
+    Canvas::ForceUpdateCanvases();
+    visible_.clear();
+    const std::vector<Canvas*> canvases = Canvas::RootCanvases();
+    EXPECT_FALSE(canvases.empty());
+    for (Canvas* c : canvases) {
+      EXPECT_EQ(c->scaleMode, Canvas::ScaleMode::ShorterSide) << PathOf(c->transform());
+      Walk(c->transform());
+    }
+    for (const std::string& p : mustShow) EXPECT_TRUE(visible_.count(p)) << p << " is not shown";
+    if (const char* dir = std::getenv("LAYOUT_SHOTS")) {
+      std::string name = what;
+      for (char& ch : name)
+        if (ch == ' ' || ch == '/') ch = '_';
+      Renderer::RenderFrame();
+      Renderer::SaveScreenshot(std::string(dir) + "/" + name + "_" + std::to_string(size_.w) + "x" +
+                               std::to_string(size_.h) + ".png");
+      Renderer::Present();
+    }
+  }
+
+  /// Whether a point (screen pixels, y up) is on the screen, give or take half a pixel.
+  bool OnScreen(Vector3 p) const {
+    constexpr float kSlack = 0.5f;
+    return p.x >= -kSlack && p.y >= -kSlack && p.x <= size_.w + kSlack && p.y <= size_.h + kSlack;
+  }
+
+  void Walk(Transform* t) {
+    GameObject* g = t->gameObject();
+    if (!g->activeInHierarchy()) return;
+    // An element that follows a world object on screen goes where that object goes.
+    if (g->GetComponent<ui::FollowTransform>()) return;
+    const Vector3 s = t->lossyScale();
+    if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f) return;  // collapsed, with all it holds
+    auto* rt = dynamic_cast<ui::RectTransform*>(t);
+    for (ui::Graphic* graphic : g->GetComponents<ui::Graphic>()) {
+      if (!rt || !graphic->enabled() || graphic->color().a * graphic->tint().a < 0.01f) continue;
+      const std::string path = PathOf(t);
+      visible_.insert(path);
+      Vector3 c[4];
+      rt->GetWorldCorners(c);
+      for (const Vector3& p : c) {
+        if (OnScreen(p)) continue;
+        ADD_FAILURE() << path << " reaches off the screen: (" << c[0].x << ", " << c[0].y << ") to (" << c[2].x
+                      << ", " << c[2].y << ") pixels, y up";
+        break;
+      }
+      if (auto* text = dynamic_cast<ui::Text*>(graphic)) {
+        graphic->Rebuild();
+        for (const ui::UIVertex& v : graphic->mesh().vertices()) {
+          const Vector3 p = t->TransformPoint(v.position);
+          if (OnScreen(p)) continue;
+          ADD_FAILURE() << path << ": the text \"" << text->text() << "\" runs off the screen at (" << p.x << ", "
+                        << p.y << ")";
+          break;
+        }
+      }
+    }
+    for (Transform* child : t->children()) Walk(child);
+  }
+
+  ScreenSize size_{};
+  std::set<std::string> visible_;
+  testing_host::TestHost host;
+};
+
+const char* const kHud[] = {"MainCanvas/HUD/Hearts", "MainCanvas/HUD/Hearts/Heart0", "MainCanvas/HUD/PauseButton",
+                            "MainCanvas/HUD/KillPanel/KillText", "MainCanvas/Joystick"};
+
+class StoryLevelLayout : public LayoutFit {};
+
+TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
+  const std::string level = std::get<1>(GetParam());
+
+  // The first entry plays the title card over the level.
+  ASSERT_NE(Open(level, false), nullptr);
+  Run(2.5f);
+  ExpectInsideScreen(level + " title",
+                     {"MainCanvas/LevelTitle/Card/Title", "MainCanvas/LevelTitle/Card/Verse",
+                      "MainCanvas/LevelTitle/Card/Chapter", "MainCanvas/LevelTitle/Card/Skip"});
+
+  // A later entry: the HUD at once, with a streak of two up.
+  LevelManager* l = Open(level, true);
+  ASSERT_NE(l, nullptr);
+  Run(0.5f);
+  l->KillCount();
+  l->KillCount();
+  Run(0.3f);
+  std::vector<std::string> hud(std::begin(kHud), std::end(kHud));
+  if (level == "Level_1") hud.push_back("MainCanvas/Hint/Text");  // the first level's line of advice
+  ExpectInsideScreen(level + " hud", hud);
+
+  host.Key("Escape");
+  Run(2.0f);
+  ExpectInsideScreen(level + " pause", {"MainCanvas/PausePanel/Card", "MainCanvas/PausePanel/Buttons/Main",
+                                        "MainCanvas/PausePanel/Figures/Time/Value"});
+  host.Key("Escape");
+  Run(0.5f);
+
+  l->LevelFail();
+  Run(6.0f);
+  ExpectInsideScreen(level + " failure", {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Title",
+                                          "MainCanvas/DiedPanel/Info/Coins/Value", "MainCanvas/DiedPanel/Buttons/Home"});
+
+  l = Open(level, true);
+  ASSERT_NE(l, nullptr);
+  Run(0.5f);
+  l->LevelSucceed();
+  Run(6.0f);
+  ExpectInsideScreen(level + " success",
+                     {"MainCanvas/SucceedPanel/Card", "MainCanvas/SucceedPanel/Motto",
+                      "MainCanvas/SucceedPanel/Info/Time/Value", "MainCanvas/SucceedPanel/Buttons/Again"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes),
+                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4",
+                                                              "Level_5")),
+                         CaseName);
+
+class EndlessLayout : public LayoutFit {};
+
+TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
+  LevelManager* l = Open("Endless", true);
+  ASSERT_NE(l, nullptr);
+  l->StopAllEnemy(true);  // no blow lands: a lost heart bursts past the corner as it fades, by design
+  Run(0.5f);
+  l->KillCount();
+  l->KillCount();
+  Run(0.3f);
+  std::vector<std::string> hud(std::begin(kHud), std::end(kHud));
+  hud.insert(hud.end(), {"MainCanvas/Mission", "MainCanvas/Mission/Title", "MainCanvas/Mission/Summary"});
+  ExpectInsideScreen("Endless hud", hud);
+
+  // Four goals met together (the two kills may have met one themselves) stack under the mission display.
+  Transform* list = GameObject::Find("/MainCanvas/MissionList")->transform();
+  for (const LevelGoal& g : LevelGoalManager::levelGoals()) {
+    if (list->childCount() >= 4) break;
+    if (g.index != l->missionIndex) MissionDisplay::UpdateMission(g);
+  }
+  ASSERT_EQ(list->childCount(), 4);
+  Run(0.5f);
+  std::vector<std::string> shown = {"MainCanvas/Mission"};
+  for (Transform* p : list->children()) {
+    shown.push_back(PathOf(p) + "/Header");
+    shown.push_back(PathOf(p) + "/Summary");
+  }
+  ExpectInsideScreen("Endless goals", shown);
+
+  l->EndlessLevel();
+  Run(3.0f);
+  ExpectInsideScreen("Endless introduction", {"MainCanvas/EndlessPanel/Card", "MainCanvas/EndlessPanel/About",
+                                              "MainCanvas/EndlessPanel/Buttons/Main"});
+  GameObject::Find("/MainCanvas/EndlessPanel")->SetActive(false);
+
+  host.Key("Escape");
+  Run(2.0f);
+  ExpectInsideScreen("Endless pause", {"MainCanvas/PausePanel/Card", "MainCanvas/PausePanel/Buttons/Home"});
+  host.Key("Escape");
+  Run(0.5f);
+
+  l->killTotal = 123;
+  l->killDouble = 45;
+  l->killMission = 60;
+  l->killOnceMax = 9;
+  l->LevelFail();
+  l->ShowNewKillScore();
+  Run(6.0f);
+  ExpectInsideScreen("Endless result",
+                     {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Info/Streak/Value",
+                      "MainCanvas/DiedPanel/Info/Breakdown", "MainCanvas/DiedPanel/Info/NewScore",
+                      "MainCanvas/DiedPanel/Buttons/Share"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndlessLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Endless")), CaseName);
+
+class EndLayout : public LayoutFit {};
+
+TEST_P(EndLayout, TheClosingSceneFits) {
+  Open("End", true);
+  Run(3.0f);
+  ExpectInsideScreen("End", {"Canvas/Title", "Canvas/Verse", "Canvas/Buttons/Endless", "Canvas/Buttons/Quit"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndLayout, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End")),
+                         CaseName);
+
+}  // namespace
