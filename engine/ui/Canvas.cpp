@@ -86,8 +86,7 @@ Vector2 Canvas::WorldToScreen(Vector3 w) { return {w.x, ScreenSize().y - w.y}; }
 float Canvas::scaleFactor() const {
   Vector2 screen = ScreenSize();
   float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);
-  if (scaleMode == ScaleMode::ShorterSide)
-    return std::max(1e-4f, std::min(screen.x, screen.y) / std::min(rw, rh));
+  if (scaleMode == ScaleMode::ShorterSide) return std::max(1e-4f, std::min(screen.x, screen.y) / std::min(rw, rh));
   float lw = std::log2(screen.x / rw), lh = std::log2(screen.y / rh);
   float m = Mathf::Clamp01(matchWidthOrHeight);
   return std::max(1e-4f, std::exp2(lw + (lh - lw) * m));

@@ -10,9 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,8 +135,8 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
       rt->GetWorldCorners(c);
       for (const Vector3& p : c) {
         if (OnScreen(p)) continue;
-        ADD_FAILURE() << path << " reaches off the screen: (" << c[0].x << ", " << c[0].y << ") to (" << c[2].x
-                      << ", " << c[2].y << ") pixels, y up";
+        ADD_FAILURE() << path << " reaches off the screen: (" << c[0].x << ", " << c[0].y << ") to (" << c[2].x << ", "
+                      << c[2].y << ") pixels, y up";
         break;
       }
       if (auto* text = dynamic_cast<ui::Text*>(graphic)) {
@@ -170,9 +169,8 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
   // The first entry plays the title card over the level.
   ASSERT_NE(Open(level, false), nullptr);
   Run(2.5f);
-  ExpectInsideScreen(level + " title",
-                     {"MainCanvas/LevelTitle/Card/Title", "MainCanvas/LevelTitle/Card/Verse",
-                      "MainCanvas/LevelTitle/Card/Chapter", "MainCanvas/LevelTitle/Card/Skip"});
+  ExpectInsideScreen(level + " title", {"MainCanvas/LevelTitle/Card/Title", "MainCanvas/LevelTitle/Card/Verse",
+                                        "MainCanvas/LevelTitle/Card/Chapter", "MainCanvas/LevelTitle/Card/Skip"});
 
   // A later entry: the HUD at once, with a streak of two up.
   LevelManager* l = Open(level, true);
@@ -194,8 +192,9 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
 
   l->LevelFail();
   Run(6.0f);
-  ExpectInsideScreen(level + " failure", {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Title",
-                                          "MainCanvas/DiedPanel/Info/Coins/Value", "MainCanvas/DiedPanel/Buttons/Home"});
+  ExpectInsideScreen(level + " failure",
+                     {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Title",
+                      "MainCanvas/DiedPanel/Info/Coins/Value", "MainCanvas/DiedPanel/Buttons/Home"});
 
   l = Open(level, true);
   ASSERT_NE(l, nullptr);
@@ -209,8 +208,7 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes),
-                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4",
-                                                              "Level_5")),
+                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5")),
                          CaseName);
 
 class EndlessLayout : public LayoutFit {};
@@ -261,24 +259,36 @@ TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
   l->LevelFail();
   l->ShowNewKillScore();
   Run(6.0f);
-  ExpectInsideScreen("Endless result",
-                     {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Info/Streak/Value",
-                      "MainCanvas/DiedPanel/Info/Breakdown", "MainCanvas/DiedPanel/Info/NewScore",
-                      "MainCanvas/DiedPanel/Buttons/Share"});
+  ExpectInsideScreen("Endless result", {"MainCanvas/DiedPanel/Card", "MainCanvas/DiedPanel/Info/Streak/Value",
+                                        "MainCanvas/DiedPanel/Info/Breakdown", "MainCanvas/DiedPanel/Info/NewScore",
+                                        "MainCanvas/DiedPanel/Buttons/Share"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndlessLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Endless")), CaseName);
 
-class EndLayout : public LayoutFit {};
+// Scenes that are one screen, checked as they open: the scene and the elements it must show.
+struct StillScene {
+  const char* scene;
+  std::vector<std::string> mustShow;
+};
+const StillScene kStillScenes[] = {
+    {"End", {"Canvas/Title", "Canvas/Verse", "Canvas/Buttons/Endless", "Canvas/Buttons/Home", "Canvas/Buttons/Quit"}},
+};
 
-TEST_P(EndLayout, TheClosingSceneFits) {
-  Open("End", true);
-  Run(3.0f);
-  ExpectInsideScreen("End", {"Canvas/Title", "Canvas/Verse", "Canvas/Buttons/Endless", "Canvas/Buttons/Quit"});
+class StillSceneLayout : public LayoutFit {};
+
+TEST_P(StillSceneLayout, TheSceneFitsAsItOpens) {
+  const std::string name = std::get<1>(GetParam());
+  for (const StillScene& s : kStillScenes) {
+    if (name != s.scene) continue;
+    Open(name, true);
+    Run(3.0f);
+    ExpectInsideScreen(name, s.mustShow);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EndLayout, ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End")),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Screens, StillSceneLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End")), CaseName);
 
 }  // namespace

@@ -42,10 +42,10 @@ TEST_F(CanvasScale, TheShorterSideMatchesTheReferencesShorterSideWhicheverWayThe
     int w, h;
     float scale, canvasW, canvasH;
   } cases[] = {
-      {1280, 720, 720.0f / 1080.0f, 1920, 1080},   // 16:9
-      {2340, 1080, 1.0f, 2340, 1080},              // a 19.5:9 phone held sideways
-      {1024, 768, 768.0f / 1080.0f, 1440, 1080},   // a 4:3 tablet
-      {720, 1280, 720.0f / 1080.0f, 1080, 1920},   // the phone turned upright
+      {1280, 720, 720.0f / 1080.0f, 1920, 1080},  // 16:9
+      {2340, 1080, 1.0f, 2340, 1080},             // a 19.5:9 phone held sideways
+      {1024, 768, 768.0f / 1080.0f, 1440, 1080},  // a 4:3 tablet
+      {720, 1280, 720.0f / 1080.0f, 1080, 1920},  // the phone turned upright
       {3840, 2160, 2.0f, 1920, 1080},
       {1080, 1080, 1.0f, 1080, 1080},
   };
