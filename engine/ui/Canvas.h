@@ -1,10 +1,17 @@
 #pragma once
 // A screen-space canvas: the root of a UI tree, drawn over the world (after every world sorting layer and
 // order, the screen effects included), so no prop, wall or figure ever covers a panel or the HUD. Its rectangle is the window, in
-// canvas units: the reference resolution (1920 x 1080 by default) scaled to the window, matching the
-// window's height by default (`matchWidthOrHeight` 1; 0 matches the width, values between blend the
-// two on a log scale). So on a wider window than 16:9 the canvas gets wider and a layout made for
-// 1080 units of height always fits; anchors keep edge-pinned parts at the edges.
+// canvas units: the reference resolution (1920 x 1080 by default) scaled to the window as `scaleMode`
+// says. Anchors keep edge-pinned parts at the edges in either mode.
+//  - "MatchWidthOrHeight" (the default, for data that names no mode): `matchWidthOrHeight` 1 matches the
+//    window's height, 0 its width, values between blend the two on a log scale. Matching the height, a
+//    wider window than 16:9 gets a wider canvas, but an upright one (a phone turned) clips a landscape
+//    layout at its sides.
+//  - "ShorterSide": the window's shorter side matches the reference's shorter side, whichever way the
+//    window is turned (`matchWidthOrHeight` is not used). With the default reference the canvas is at
+//    least 1080 units both ways: 1920 x 1080 at 16:9, 2340 x 1080 at 19.5:9, 1440 x 1080 at 4:3,
+//    1080 x 1920 upright. A centred panel within 1080 x 1080 units then fits every screen. The game's
+//    canvases use it: `{"type": "Canvas", "scaleMode": "ShorterSide"}`.
 //
 // The canvas's world is screen pixels with y up (x right from the left edge, y up from the bottom), so
 // Transform::position() of any element under it reads in pixels. Canvases draw in `sortingOrder`
