@@ -50,8 +50,10 @@ TEST(ScriptReader, RefusesBadLinesNamingFileAndLine) {
        "s.txt:3: \"down\" comes while the hold of line 2 still holds the pointer"},
       {"1 drag /A 5 5 1\n1.5 tap /B\n", "s.txt:2: \"tap\" comes while the drag of line 1 still holds the pointer"},
       {"1 key \"Left Shift\n", "s.txt:1: a quote is not closed"},
+      {"1 wheel\n", "s.txt:1: \"wheel\" expects the notches turned"},
+      {"1 wheel 0\n", "s.txt:1: \"wheel\" expects the notches turned"},
       {"1 swipe /A\n",
-       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, key, focus or quit)"},
+       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, focus or quit)"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> out;
