@@ -23,6 +23,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
+#include "EndlessFixture.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 
@@ -32,28 +33,14 @@ using engine::Vector2;
 
 namespace {
 
-class EndlessPause : public ::testing::Test {
+class EndlessPause : public EndlessFixture {
  protected:
   void SetUp() override {
-    common::ResetLinks();
-    engine::Random::InitState(11);
-    dir = fs::temp_directory_path() / ("endless_pause_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::Platform::SetPersistentDataPath(dir.string() + "/");
-    engine::SceneManager::LoadScene("Endless");
-    host.Step(2);
-    level = LevelManager::Instance();
+    OpenEndless("endless_pause");
     player = CharacterController::Instance();
     tm = TimeManager::Instance();
-    ASSERT_TRUE(LevelManager::Present());
     ASSERT_NE(player, nullptr);
     ASSERT_NE(tm, nullptr);
-  }
-  void TearDown() override {
-    common::ResetLinks();
-    Time::timeScale = 1;
-    fs::remove_all(dir);
   }
 
   /// Presses the left button 3 units to the swordsman's right, once his press cooldown has passed.
@@ -98,9 +85,6 @@ class EndlessPause : public ::testing::Test {
     EXPECT_EQ(tm->enemyTimeScale, 0.0f);
   }
 
-  testing_host::TestHost host;
-  fs::path dir;
-  LevelManager* level = nullptr;
   CharacterController* player = nullptr;
   TimeManager* tm = nullptr;
 };

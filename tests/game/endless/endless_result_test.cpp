@@ -19,6 +19,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "EndlessFixture.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
@@ -30,35 +31,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EndlessResult : public ::testing::Test {
+class EndlessResult : public EndlessFixture {
  protected:
   void SetUp() override {
-    common::ResetLinks();
-    engine::Random::InitState(11);
-    dir = fs::temp_directory_path() / ("endless_result_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::Platform::SetPersistentDataPath(dir.string() + "/");
-    SaveLoadManager::currentData = PlayerData();
-    engine::SceneManager::LoadScene("Endless");
-    host.Step(2);
-    level = LevelManager::Instance();
-    ASSERT_TRUE(LevelManager::Present());
+    OpenEndless("endless_result");
     ASSERT_NE(LevelGoalManager::Instance(), nullptr);
-  }
-  void TearDown() override {
-    common::ResetLinks();
-    engine::Time::timeScale = 1;
-    fs::remove_all(dir);
   }
   int SavedCoins() const {
     const std::string text = testing_host::ReadFile((dir / "savedata.json").string());
     return text.empty() ? -1 : engine::Json::parse(text).value("coins", -1);
   }
 
-  testing_host::TestHost host;
-  fs::path dir;
-  LevelManager* level = nullptr;
 };
 
 TEST_F(EndlessResult, CoinsShownTheirBreakdownAndTheRecordAgreeWhenAStreakIsOpenAtTheEnd) {

@@ -27,6 +27,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
 #include "harness/FakeLinks.h"
+#include "EndlessFixture.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoalDB.h"
 #include "level/LevelManager.h"
@@ -45,28 +46,14 @@ namespace {
 /// The room's inner half-extents: every spawn point lies inside the walls.
 constexpr float kHalfWidth = 16.0f, kHalfHeight = 9.0f;
 
-class EndlessScene : public ::testing::Test {
+class EndlessScene : public EndlessFixture {
  protected:
   void SetUp() override {
-    common::ResetLinks();
-    engine::Random::InitState(11);
-    dir = fs::temp_directory_path() / ("endless_scene_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    engine::Platform::SetPersistentDataPath(dir.string() + "/");
-    engine::SceneManager::LoadScene("Endless");
-    host.Step(2);
-    level = LevelManager::Instance();
+    OpenEndless("endless_scene");
     factory =
         engine::FindObjectsOfType<EnemyFactory>().empty() ? nullptr : engine::FindObjectsOfType<EnemyFactory>().front();
-    ASSERT_TRUE(LevelManager::Present());
     ASSERT_NE(factory, nullptr);
     ASSERT_NE(CharacterController::Instance(), nullptr);
-  }
-  void TearDown() override {
-    common::ResetLinks();
-    engine::Time::timeScale = 1;
-    fs::remove_all(dir);
   }
 
   int CompletedGoals() const {
@@ -75,9 +62,6 @@ class EndlessScene : public ::testing::Test {
     return n;
   }
 
-  testing_host::TestHost host;
-  fs::path dir;
-  LevelManager* level = nullptr;
   EnemyFactory* factory = nullptr;
 };
 
