@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
+#include "harness/GameRun.h"
 #include "harness/TestHost.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +24,7 @@ using engine::Json;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-  Json dump;  // null when none was written
-};
+using RunResult = testing_host::GameRun;
 
 class GameScript : public ::testing::Test {
  protected:
@@ -42,24 +39,7 @@ class GameScript : public ::testing::Test {
   /// Runs the game headless with `args`, the script `script` (none when empty) written to NAME.txt, and
   /// a fresh data folder; answers its exit status, output and state dump.
   RunResult Run(const std::string& name, const std::string& args, const std::string& script = "") {
-    const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
-    const fs::path out = dir / (name + ".out"), err = dir / (name + ".err");
-    std::ostringstream cmd;
-    cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << GAME_BINARY << "' " << args << " --dump-state '"
-        << dump.string() << "' --data-dir '" << (dir / (name + "_data")).string() << "'";
-    if (!script.empty()) {
-      std::ofstream(scriptFile) << script;
-      cmd << " --script '" << scriptFile.string() << "'";
-    }
-    cmd << " > '" << out.string() << "' 2> '" << err.string() << "'";
-    RunResult r;
-    const int raw = std::system(cmd.str().c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = testing_host::ReadFile(out);
-    r.err = testing_host::ReadFile(err);
-    std::ifstream in(dump);
-    if (in) r.dump = Json::parse(in);
-    return r;
+    return testing_host::RunGame(dir, name, args, script);
   }
   std::string ScriptPath(const std::string& name) const { return (dir / (name + ".txt")).string(); }
 

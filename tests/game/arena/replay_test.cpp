@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/TypeRegistry.h"
+#include "harness/GameRun.h"
 
 namespace fs = std::filesystem;
 
@@ -27,18 +28,13 @@ class Replay : public ::testing::Test {
 
   /// Runs the game on `script` and answers its state dump (null when it did not run cleanly).
   engine::Json Run(const std::string& name, const std::string& script, int seed, int frames) {
-    const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json"), log = dir / (name + ".log");
-    std::ofstream(scriptFile) << script;
-    std::ostringstream cmd;
-    cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << GAME_BINARY << "' --headless --scene Arena --frames "
-        << frames << " --seed " << seed << " --script '" << scriptFile.string() << "' --dump-state '"
-        << dump.string() << "' --data-dir '" << (dir / name).string() << "' --log '" << log.string()
-        << "' > /dev/null 2>&1";
-    const int status = std::system(cmd.str().c_str());
-    EXPECT_EQ(status, 0) << cmd.str();
-    std::ifstream in(dump);
-    if (!in) return nullptr;
-    return engine::Json::parse(in);
+    const testing_host::GameRun r = testing_host::RunGame(
+        dir, name,
+        "--headless --scene Arena --frames " + std::to_string(frames) + " --seed " + std::to_string(seed) +
+            " --log '" + (dir / (name + ".log")).string() + "'",
+        script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.status == 0 ? r.dump : engine::Json(nullptr);
   }
 
   fs::path dir;

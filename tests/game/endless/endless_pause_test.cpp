@@ -24,6 +24,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "EndlessFixture.h"
+#include "harness/GameRun.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 
@@ -138,18 +139,13 @@ TEST_F(EndlessPause, APressLetGoUnderThePausePanelDropsTheGatheringWithoutADash)
 // The game binary, as a player would: Escape the instant a soldier's blow lands (its hit stop holds
 // the time scale at 0 when the pause comes). The pause must still hold a thousand frames later.
 TEST_F(EndlessPause, EscapeAsABlowLandsHoldsThePauseThroughTheHitStop) {
-  const fs::path script = dir / "escape.txt";
-  std::ofstream(script) << "3.65 key Escape\n";
   auto run = [&](int frames) {
-    const fs::path dump = dir / ("dump" + std::to_string(frames) + ".json");
-    std::ostringstream cmd;
-    cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << GAME_BINARY
-        << "' --headless --scene Endless --seed 1 --script '" << script.string() << "' --frames " << frames
-        << " --dump-state '" << dump.string() << "' --data-dir '" << (dir / ("data" + std::to_string(frames))).string()
-        << "' > /dev/null 2>&1";
-    EXPECT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
-    std::ifstream in(dump);
-    return in ? engine::Json::parse(in) : engine::Json();
+    const testing_host::GameRun r =
+        testing_host::RunGame(dir, "run" + std::to_string(frames),
+                              "--headless --scene Endless --seed 1 --frames " + std::to_string(frames),
+                              "3.65 key Escape\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.dump;
   };
   // Escape lands on frame 219 (3.65 s at 1/60); the first dump is the frame after it.
   const engine::Json atPause = run(221);
