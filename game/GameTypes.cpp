@@ -28,6 +28,7 @@
 #include "enemies/LevelTrigger.h"
 #include "enemies/RotationFollow.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/physics3d/Physics3DTypes.h"
 #include "level/EndGame.h"
 #include "level/GoalDump.h"
 #include "level/LevelDump.h"
@@ -46,6 +47,17 @@
 #include "menus/StartLevelManager.h"
 #include "menus/StartManager.h"
 #include "save/SaveLoadManager.h"
+#include "util/AnimatorRandomParameter.h"
+#include "util/CameraPathTransparent.h"
+#include "util/DisableOnStart.h"
+#include "util/FaceOrthographicCamera.h"
+#include "util/FixedRotation.h"
+#include "util/FollowParent.h"
+#include "util/MoveCameraOnEdge.h"
+#include "util/ScreenCursorToWorld.h"
+#include "util/SelfDestroy.h"
+#include "util/UIFollowObject.h"
+#include "util/UnInheritRotation.h"
 
 using engine::TypeRegistry;
 
@@ -102,4 +114,17 @@ void RegisterGameTypes() {
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");
   StartDump::Install();
+  // The 3D colliders that the camera components cast against, then the toolkit's components.
+  engine::RegisterPhysics3DTypes();
+  TypeRegistry::Register<util::SelfDestroy>("SelfDestroy");
+  TypeRegistry::Register<util::DisableOnStart>("DisableOnStart");
+  TypeRegistry::Register<util::AnimatorRandomParameter>("AnimatorRandomParameter");
+  TypeRegistry::Register<util::camera::FixedRotation>("FixedRotation");
+  TypeRegistry::Register<util::camera::FollowParent>("FollowParent");
+  TypeRegistry::Register<util::camera::UnInheritRotation>("UnInheritRotation");
+  TypeRegistry::Register<util::camera::MoveCameraOnEdge>("MoveCameraOnEdge");
+  TypeRegistry::Register<util::camera::CameraPathTransparent>("CameraPathTransparent");
+  TypeRegistry::Register<util::FaceOrthographicCamera>("FaceOrthographicCamera");
+  TypeRegistry::Register<util::UIFollowObject>("UIFollowObject");
+  TypeRegistry::Register<util::ScreenCursorToWorld>("ScreenCursorToWorld");
 }

@@ -8,6 +8,7 @@
 #include "engine/render/Explodable.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PolygonSprite.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
@@ -31,6 +32,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<SpriteResolver>("SpriteResolver");
   TypeRegistry::Register<PolygonSprite>("PolygonSprite");
   TypeRegistry::Register<Explodable>("Explodable");
+  TypeRegistry::Register<MeshRenderer>("MeshRenderer");
 
   // Stage callbacks: drop the ones from an earlier call so they are never installed twice.
   static int ids[5] = {0, 0, 0, 0, 0};
