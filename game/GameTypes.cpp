@@ -11,6 +11,7 @@
 #include "combat/ScreenCursorToWorld2D.h"
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
+#include "common/MMFPlayerAdjust.h"
 #include "common/TimeManager.h"
 #include "enemies/CiEnemy.h"
 #include "enemies/DestroyDelay.h"
@@ -127,4 +128,5 @@ void RegisterGameTypes() {
   TypeRegistry::Register<util::FaceOrthographicCamera>("FaceOrthographicCamera");
   TypeRegistry::Register<util::UIFollowObject>("UIFollowObject");
   TypeRegistry::Register<util::ScreenCursorToWorld>("ScreenCursorToWorld");
+  TypeRegistry::Register<common::MMFPlayerAdjust>("MMFPlayerAdjust");
 }
