@@ -12,7 +12,6 @@ namespace engine {
 
 class Collider3D : public Component {
  public:
-  Collider3D();
   ~Collider3D() override;
   void OnEnable() override;
   void OnDisable() override;
@@ -29,6 +28,8 @@ class Collider3D : public Component {
   Body* body() const { return body_.get(); }
 
  protected:
+  /// Only its kinds are made: a collider without a shape would never be hit.
+  Collider3D();
   /// Marks the shape for rebuilding before the next query (after a size change).
   void ShapeChanged();
 
