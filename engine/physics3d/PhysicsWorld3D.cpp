@@ -41,15 +41,15 @@ PhysicsWorld3D& PhysicsWorld3D::Get() {
   return *w;
 }
 
-PhysicsWorld3D::PhysicsWorld3D()
-    : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
+PhysicsWorld3D::PhysicsWorld3D() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &config_) {}
 
 std::unique_ptr<btCollisionShape> PhysicsWorld3D::MakeShape(Collider3D* c) const {
   if (auto* box = dynamic_cast<BoxCollider3D*>(c)) {
     const Vector3 s = box->size();
     return std::make_unique<btBoxShape>(btVector3(Positive(s.x) * 0.5f, Positive(s.y) * 0.5f, Positive(s.z) * 0.5f));
   }
-  if (auto* sphere = dynamic_cast<SphereCollider3D*>(c)) return std::make_unique<btSphereShape>(Positive(sphere->radius()));
+  if (auto* sphere = dynamic_cast<SphereCollider3D*>(c))
+    return std::make_unique<btSphereShape>(Positive(sphere->radius()));
   return nullptr;
 }
 

@@ -7,7 +7,8 @@
 namespace util {
 
 void AnimatorRandomParameter::Awake() {
-  if (auto* animator = GetComponent<engine::Animator>()) animator->SetFloat("random", engine::Random::Range(0.0f, 1.0f));
+  if (auto* animator = GetComponent<engine::Animator>())
+    animator->SetFloat("random", engine::Random::Range(0.0f, 1.0f));
 }
 
 void AnimatorRandomParameter::Reflect(engine::TypeBuilder<AnimatorRandomParameter>&) {}

@@ -20,9 +20,8 @@ void CameraPathTransparent::Update() {
   engine::RaycastHit3D hit;
   if (engine::Physics3D::Raycast(from, toTarget, hit, toTarget.magnitude(), 1 << kBlockerLayer)) {
     engine::GameObject* blocker = hit.gameObject();
-    const bool covered = std::any_of(coverings.begin(), coverings.end(), [blocker](const auto& r) {
-      return r && r->gameObject() == blocker;
-    });
+    const bool covered = std::any_of(coverings.begin(), coverings.end(),
+                                     [blocker](const auto& r) { return r && r->gameObject() == blocker; });
     if (covered) return;
     // A blocker without a mesh renderer has nothing to make see-through.
     engine::MeshRenderer* renderer = blocker->GetComponent<engine::MeshRenderer>();

@@ -14,8 +14,10 @@ std::vector<engine::MaterialRef> MaterialUtil::getChildrenRendererMaterials(cons
     if (m && std::find(out.begin(), out.end(), m) == out.end()) out.push_back(m);
   };
   for (engine::Renderable* r : root->gameObject()->GetComponentsInChildren<engine::Renderable>(true)) {
-    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(r)) add(mesh->material);
-    else if (auto* line = dynamic_cast<engine::LineRenderer*>(r)) add(line->material);
+    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(r))
+      add(mesh->material);
+    else if (auto* line = dynamic_cast<engine::LineRenderer*>(r))
+      add(line->material);
   }
   return out;
 }

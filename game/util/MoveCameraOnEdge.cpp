@@ -33,7 +33,9 @@ void MoveCameraOnEdge::Update() {
 }
 
 void MoveCameraOnEdge::Reflect(engine::TypeBuilder<MoveCameraOnEdge>& t) {
-  t.Field("boundary", &MoveCameraOnEdge::boundary).Field("speed", &MoveCameraOnEdge::speed).Field("cam", &MoveCameraOnEdge::cam);
+  t.Field("boundary", &MoveCameraOnEdge::boundary)
+      .Field("speed", &MoveCameraOnEdge::speed)
+      .Field("cam", &MoveCameraOnEdge::cam);
 }
 
 }  // namespace util::camera

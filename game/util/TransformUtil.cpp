@@ -55,8 +55,10 @@ void TransformUtil::DestroyChildrenAndSelf(Transform* t) {
 Transform* TransformUtil::ClearChildren(Transform* t) {
   const bool running = engine::Engine::inFrame();
   for (Transform* child : GetChildren(t)) {
-    if (running) engine::Destroy(child->gameObject());
-    else engine::DestroyImmediate(child->gameObject());
+    if (running)
+      engine::Destroy(child->gameObject());
+    else
+      engine::DestroyImmediate(child->gameObject());
   }
   return t;
 }
@@ -73,9 +75,7 @@ engine::Component* TransformUtil::EnsureComponent(Transform* t, const std::strin
   return t->gameObject()->AttachComponent(info->create());
 }
 
-void TransformUtil::LookAtTargetExcludeY(Transform* t, Vector3 target) {
-  LookAtDirExcludeY(t, target - t->position());
-}
+void TransformUtil::LookAtTargetExcludeY(Transform* t, Vector3 target) { LookAtDirExcludeY(t, target - t->position()); }
 
 void TransformUtil::LookAtDirExcludeY(Transform* t, Vector3 direction) {
   const Vector3 flat{direction.x, 0, direction.z};

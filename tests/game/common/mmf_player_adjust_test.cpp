@@ -18,8 +18,10 @@ TEST(MMFPlayerAdjust, AnAdjustedPlayerFinishesInBulletTimeAndAPlainOneWaits) {
   const char* fx = R"("feedbacks": { "feedbacks": [ { "kind": "Flash", "delay": 0.2, "duration": 0.3 } ] })";
   host.SceneFromText(std::string(R"({ "objects": [
     { "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [ { "type": "Camera" } ] },
-    { "name": "Adjusted", "components": [ { "type": "FeedbackPlayer", )") + fx + R"( }, { "type": "MMFPlayerAdjust" } ] },
-    { "name": "Plain", "components": [ { "type": "FeedbackPlayer", )" + fx + R"( } ] } ] })",
+    { "name": "Adjusted", "components": [ { "type": "FeedbackPlayer", )") +
+                         fx + R"( }, { "type": "MMFPlayerAdjust" } ] },
+    { "name": "Plain", "components": [ { "type": "FeedbackPlayer", )" +
+                         fx + R"( } ] } ] })",
                      "mmf.json");
   auto* adjusted = GameObject::Find("Adjusted")->GetComponent<engine::FeedbackPlayer>();
   auto* plain = GameObject::Find("Plain")->GetComponent<engine::FeedbackPlayer>();

@@ -126,7 +126,8 @@ const char* kMarkerScene = R"({ "objects": [
 std::string MarkerScene(bool withCamera) {
   std::string s = kMarkerScene;
   const std::string camera = withCamera ? R"({ "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-    "components": [ { "type": "Camera", "orthographicSize": 5 } ] },)" : "";
+    "components": [ { "type": "Camera", "orthographicSize": 5 } ] },)"
+                                        : "";
   s.replace(s.find("%CAMERA%"), 8, camera);
   return s;
 }

@@ -109,7 +109,8 @@ TEST_F(Hierarchy, FindByNameLooksAtDirectChildrenOrTheWholeTreeAndSaysWhatItMiss
   struct Case {
     const char* name;
     GameObject* expected;
-  } cases[] = {{"Root", root}, {"Deep", deep}, {"Hidden", hidden}, {"B", hidden->transform()->GetChild(0)->gameObject()}};
+  } cases[] = {
+      {"Root", root}, {"Deep", deep}, {"Hidden", hidden}, {"B", hidden->transform()->GetChild(0)->gameObject()}};
   for (const Case& c : cases) EXPECT_EQ(TransformUtil::FindChildByNameRecursive(root, c.name), c.expected) << c.name;
   EXPECT_EQ(TransformUtil::FindChildByNameRecursive(root->transform()->GetChild(1)->gameObject(), "B"),
             root->transform()->GetChild(1)->gameObject())
@@ -194,7 +195,10 @@ TEST_F(Hierarchy, LooksAlongTheGroundPlaneIgnoringHeight) {
   g->transform()->set_position({1, 5, 1});
   struct Case {
     Vector3 target, forward;
-  } cases[] = {{{1, 0, 9}, {0, 0, 1}}, {{6, 50, 1}, {1, 0, 0}}, {{1, -3, -4}, {0, 0, -1}}, {{-2, 5, -2}, {-0.70710678f, 0, -0.70710678f}}};
+  } cases[] = {{{1, 0, 9}, {0, 0, 1}},
+               {{6, 50, 1}, {1, 0, 0}},
+               {{1, -3, -4}, {0, 0, -1}},
+               {{-2, 5, -2}, {-0.70710678f, 0, -0.70710678f}}};
   for (const Case& c : cases) {
     TransformUtil::LookAtTargetExcludeY(g->transform(), c.target);
     const Vector3 f = g->transform()->forward();

@@ -119,7 +119,8 @@ TEST_F(SceneLists, InstantiatedPicksAreFreshClonesOfTheOriginals) {
     names.insert(c->name.substr(0, c->name.find('(')));
   }
   EXPECT_EQ(names.size(), 3u) << "each original cloned once";
-  EXPECT_EQ(engine::Scene::Active().objectCount(), (3u + 1u + 3u) * 2u) << "3 originals + 1 + 3 clones, each with its child";
+  EXPECT_EQ(engine::Scene::Active().objectCount(), (3u + 1u + 3u) * 2u)
+      << "3 originals + 1 + 3 clones, each with its child";
 }
 
 TEST_F(SceneLists, FindNearestTakesTheClosestAndTheFirstOfEquals) {

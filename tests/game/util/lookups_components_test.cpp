@@ -75,7 +75,8 @@ TEST_F(Lookups, LoadSpriteFindsPicturesByResourcePathOnly) {
   EXPECT_EQ(coinless->path(), "art/ui/button.svg");
   EXPECT_EQ(ResourceLoadingUtil::LoadSprite("art/ui/no_such_picture"), nullptr);
   EXPECT_EQ(ResourceLoadingUtil::LoadSprite("Achievement/LevelGoalDB"), nullptr) << "a data asset is not a sprite";
-  EXPECT_EQ(ResourceLoadingUtil::LoadSprite("art/ui/button.svg"), nullptr) << "the path is written without its extension";
+  EXPECT_EQ(ResourceLoadingUtil::LoadSprite("art/ui/button.svg"), nullptr)
+      << "the path is written without its extension";
 }
 
 TEST_F(Lookups, ParticleSystemsAndMaterialsOfAHierarchyIncludeInactiveParts) {

@@ -31,8 +31,19 @@ TEST(MathfUtil, RoundsHalvesToTheEvenNeighbourAndOutOfRangeToTheMostNegativeInt)
     float in;
     int out;
   } cases[] = {
-      {0.5f, 0},   {1.5f, 2},   {-1.5f, -2}, {2.5f, 2},    {3.5f, 4},   {-2.5f, -2}, {-0.5f, 0},
-      {0.49f, 0},  {0.51f, 1},  {-0.51f, -1}, {7.0f, 7},   {-7.0f, -7}, {0.0f, 0},
+      {0.5f, 0},
+      {1.5f, 2},
+      {-1.5f, -2},
+      {2.5f, 2},
+      {3.5f, 4},
+      {-2.5f, -2},
+      {-0.5f, 0},
+      {0.49f, 0},
+      {0.51f, 1},
+      {-0.51f, -1},
+      {7.0f, 7},
+      {-7.0f, -7},
+      {0.0f, 0},
       {2147483520.0f, 2147483520},  // the largest float below 2^31 still fits
       {-2147483648.0f, kMin},       // exactly the most negative int, in range
       {2147483648.0f, kMin},        // 2^31: one past the range
@@ -49,8 +60,14 @@ TEST(MathfUtil, PositivityIndicator) {
   struct Case {
     float in;
     int out;
-  } cases[] = {{0.0f, 0}, {-0.0f, 0}, {1e-30f, 1}, {-1e-30f, -1}, {42.0f, 1}, {-0.25f, -1},
-               {std::numeric_limits<float>::infinity(), 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  } cases[] = {{0.0f, 0},
+               {-0.0f, 0},
+               {1e-30f, 1},
+               {-1e-30f, -1},
+               {42.0f, 1},
+               {-0.25f, -1},
+               {std::numeric_limits<float>::infinity(), 1},
+               {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(MathfUtil::GetPositivityIndicator(c.in), c.out) << c.in;
 }
 
@@ -101,7 +118,8 @@ TEST(VectorUtil, GroundPlaneViews) {
   struct Case {
     float radians;
     Vector2 out;
-  } angles[] = {{0, {1, 0}}, {engine::Mathf::PI / 2, {0, 1}}, {engine::Mathf::PI, {-1, 0}}, {-engine::Mathf::PI / 2, {0, -1}}};
+  } angles[] = {
+      {0, {1, 0}}, {engine::Mathf::PI / 2, {0, 1}}, {engine::Mathf::PI, {-1, 0}}, {-engine::Mathf::PI / 2, {0, -1}}};
   for (const Case& c : angles) {
     const Vector2 v = VectorUtil::GetNormalizedVector(c.radians);
     EXPECT_NEAR(v.x, c.out.x, 1e-6f) << c.radians;
