@@ -2,12 +2,15 @@
 // scene, loaded in this process at 1280x720, a 19.5:9 phone (2340x1080), a 4:3 tablet (1024x768) and a
 // phone turned upright (720x1280), with each of their panels shown the way play shows it (the title
 // card, the HUD with a kill streak up, pause by Escape, success, failure, the endless introduction and
-// goal pop-ups). Every visible element's screen rectangle, from its RectTransform, and every glyph of
-// every text must lie inside the screen; every canvas scales by the screen's shorter side.
+// goal pop-ups), and the start screen with its level strip, goal list and wipe confirmation. Every visible
+// element's screen rectangle, from its RectTransform, and every glyph of every text must lie inside the
+// screen (what a mask clips away counts only as far as the mask shows it); every canvas scales by the
+// screen's shorter side.
 //
 // LAYOUT_SHOTS=DIR in the environment also writes a picture of each case to DIR, to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ostream>
@@ -25,6 +28,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FollowTransform.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "harness/TestHost.h"
@@ -32,6 +36,7 @@
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
 #include "level/MissionDisplay.h"
+#include "menus/StartManager.h"
 #include "save/SaveLoadManager.h"
 
 using namespace engine;
@@ -99,7 +104,7 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
     EXPECT_FALSE(canvases.empty());
     for (Canvas* c : canvases) {
       EXPECT_EQ(c->scaleMode, Canvas::ScaleMode::ShorterSide) << PathOf(c->transform());
-      Walk(c->transform());
+      Walk(c->transform(), kNoClip);
     }
     for (const std::string& p : mustShow) EXPECT_TRUE(visible_.count(p)) << p << " is not shown";
     if (const char* dir = std::getenv("LAYOUT_SHOTS")) {
@@ -113,13 +118,22 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
     }
   }
 
-  /// Whether a point (screen pixels, y up) is on the screen, give or take half a pixel.
-  bool OnScreen(Vector3 p) const {
+  /// The part of the screen a mask lets through (screen pixels, y up).
+  struct Clip {
+    float left, bottom, right, top;
+  };
+  static constexpr Clip kNoClip{-1e9f, -1e9f, 1e9f, 1e9f};
+
+  /// Whether a point (screen pixels, y up), brought inside the clip it is drawn through, is on the screen,
+  /// give or take half a pixel.
+  bool OnScreen(Vector3 p, const Clip& clip) const {
     constexpr float kSlack = 0.5f;
+    p.x = std::clamp(p.x, clip.left, clip.right);
+    p.y = std::clamp(p.y, clip.bottom, clip.top);
     return p.x >= -kSlack && p.y >= -kSlack && p.x <= size_.w + kSlack && p.y <= size_.h + kSlack;
   }
 
-  void Walk(Transform* t) {
+  void Walk(Transform* t, Clip clip) {
     GameObject* g = t->gameObject();
     if (!g->activeInHierarchy()) return;
     // An element that follows a world object on screen goes where that object goes.
@@ -127,6 +141,12 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
     const Vector3 s = t->lossyScale();
     if (std::fabs(s.x) < 1e-4f || std::fabs(s.y) < 1e-4f) return;  // collapsed, with all it holds
     auto* rt = dynamic_cast<ui::RectTransform*>(t);
+    if (rt && g->GetComponent<ui::RectMask2D>()) {  // what lies below shows only inside this rectangle
+      Vector3 m[4];
+      rt->GetWorldCorners(m);
+      clip = {std::max(clip.left, m[0].x), std::max(clip.bottom, m[0].y), std::min(clip.right, m[2].x),
+              std::min(clip.top, m[2].y)};
+    }
     for (ui::Graphic* graphic : g->GetComponents<ui::Graphic>()) {
       if (!rt || !graphic->enabled() || graphic->color().a * graphic->tint().a < 0.01f) continue;
       const std::string path = PathOf(t);
@@ -134,7 +154,7 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
       Vector3 c[4];
       rt->GetWorldCorners(c);
       for (const Vector3& p : c) {
-        if (OnScreen(p)) continue;
+        if (OnScreen(p, clip)) continue;
         ADD_FAILURE() << path << " reaches off the screen: (" << c[0].x << ", " << c[0].y << ") to (" << c[2].x << ", "
                       << c[2].y << ") pixels, y up";
         break;
@@ -143,14 +163,14 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
         graphic->Rebuild();
         for (const ui::UIVertex& v : graphic->mesh().vertices()) {
           const Vector3 p = t->TransformPoint(v.position);
-          if (OnScreen(p)) continue;
+          if (OnScreen(p, clip)) continue;
           ADD_FAILURE() << path << ": the text \"" << text->text() << "\" runs off the screen at (" << p.x << ", "
                         << p.y << ")";
           break;
         }
       }
     }
-    for (Transform* child : t->children()) Walk(child);
+    for (Transform* child : t->children()) Walk(child, clip);
   }
 
   ScreenSize size_{};
@@ -273,6 +293,11 @@ struct StillScene {
   std::vector<std::string> mustShow;
 };
 const StillScene kStillScenes[] = {
+    {"Start",
+     {"MainCanvas/Title", "MainCanvas/Subtitle", "MainCanvas/Seal", "MainCanvas/Coins/Amount", "MainCanvas/Quit",
+      "MainCanvas/Missions", "MainCanvas/Missions/Caption", "MainCanvas/Enter", "MainCanvas/Enter/Label",
+      "MainCanvas/Enter/Character/Body", "MainCanvas/Challenge", "MainCanvas/Challenge/Caption",
+      "MainCanvas/ClearSave/Label", "MainCanvas/Hint", "MainCanvas/Version"}},
     {"End", {"Canvas/Title", "Canvas/Verse", "Canvas/Buttons/Endless", "Canvas/Buttons/Home", "Canvas/Buttons/Quit"}},
 };
 
@@ -289,6 +314,45 @@ TEST_P(StillSceneLayout, TheSceneFitsAsItOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StillSceneLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End", "Start")),
+                         CaseName);
+
+class StartPanelLayout : public LayoutFit {};
+
+TEST_P(StartPanelLayout, TheLevelStripTheGoalListAndTheWipeConfirmationFit) {
+  Open("Start", true);
+  Run(1.5f);
+  StartManager* s = StartManager::Instance();
+  ASSERT_NE(s, nullptr);
+  const std::string strip = "MainCanvas/LevelPanel/Strip/Content/";
+  struct Panel {
+    const char* name;
+    void (StartManager::*open)();
+    std::vector<std::string> mustShow;
+  } panels[] = {
+      {"Start level strip",
+       &StartManager::OpenLevelPanel,
+       {"MainCanvas/LevelPanel/Frame", "MainCanvas/LevelPanel/Header", strip + "Level_1", strip + "Level_1/Name",
+        strip + "Level_1/Circle/Number", strip + "Level_2", "MainCanvas/LevelPanel/Back/Label"}},
+      {"Start goals",
+       &StartManager::OpenMissionPanel,
+       {"MainCanvas/MissionPanel/Frame", "MainCanvas/MissionPanel/Header", "MainCanvas/MissionPanel/Count/Completed",
+        "MainCanvas/MissionPanel/Count/All", "MainCanvas/MissionPanel/Back/Label"}},
+      {"Start wipe",
+       &StartManager::AskClearAllSaveData,
+       {"MainCanvas/ClearConfirm/Frame", "MainCanvas/ClearConfirm/Question", "MainCanvas/ClearConfirm/Detail",
+        "MainCanvas/ClearConfirm/Confirm/Label", "MainCanvas/ClearConfirm/Cancel/Label"}},
+  };
+  for (const Panel& p : panels) {
+    (s->*p.open)();
+    Run(1.5f);
+    ExpectInsideScreen(p.name, p.mustShow);
+    s->ClosePanels();
+    Run(0.5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartPanelLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start")), CaseName);
 
 }  // namespace

@@ -106,20 +106,21 @@ def level_card(i, scene):
 
 def level_panel(levels):
     p = f"{CANVAS}/LevelPanel"
-    strip = obj("Strip", rect((1200, 500), (-600, -10), pivot=(0, 0.5)), [
+    # 920 wide: the chosen card whole with an edge of each neighbour, inside a 1080-unit upright canvas
+    strip = obj("Strip", rect((920, 500), (-460, -10), pivot=(0, 0.5)), [
         image(colour="#FFFFFF01", raycast=True),
         {"type": "RectMask2D"},
         {"type": "ScrollRect", "content": f"{p}/Strip/Content", "horizontal": True, "vertical": False,
          "movementType": "Elastic", "inertia": True, "decelerationRate": 0.135},
         {"type": "SelectLevel", "content": f"{p}/Strip/Content"},
-    ], [obj("Content", rect((1200 + 400 * (len(levels) - 1), 500), (0, 0), (0, 0.5), pivot=(0, 0.5)), [],
+    ], [obj("Content", rect((920 + 400 * (len(levels) - 1), 500), (0, 0), (0, 0.5), pivot=(0, 0.5)), [],
             [level_card(i, s) for i, s in enumerate(levels)])])
     return obj("LevelPanel", fill(), [
         {"type": "StartLevelManager", "levelList": f"{p}/Strip/Content",
          "panelList": [f"{p}/Shade:Image"], "buttonList": [f"{p}/Back"]},
     ], [
         shade(),
-        obj("Frame", rect((1360, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
+        obj("Frame", rect((1000, 820), (0, 0)), [image("art/ui/panel.svg", raycast=True, sliced=True)]),
         obj("Header", rect((600, 100), (0, 320)), [text("选　关", 72)]),
         strip,
         brush_button("Back", "返　回", (0, -330), [(START, "ClosePanels")]),
@@ -173,13 +174,17 @@ def character():
 
 
 def canvas(levels):
+    """The canvas scales by the screen's shorter side, so it is 1080 units on that side: 1920 x 1080 on a
+    desktop window, 1440 x 1080 on a 4:3 tablet, 1080 x 1920 on a phone held upright. Everything centred keeps
+    within 1080 units across (the three circles 360 apart, the bottom line's wipe, hint and version short
+    enough to stand side by side); the coins, the quit button and the bottom line hold to their corners."""
     c = CANVAS
     enter = obj("Enter", rect((300, 300), (0, -130)), [image("art/ui/ink_circle.svg", INK, raycast=True),
                                                       button((START, "OpenLevelPanel"))], [
         obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("入阵", 88, RED)]),
         character(),
     ])
-    challenge = obj("Challenge", rect((220, 220), (430, -130)), [
+    challenge = obj("Challenge", rect((220, 220), (360, -130)), [
         image("art/ui/seal_blank.svg", raycast=True) | {"imageType": "Filled", "fillMethod": "Radial360"},
         button((START, "MyLoadScene", "Endless")),
         {"type": "StartButton", "isUnlock": False, "startSprite": f"{c}/Challenge:Image",
@@ -190,7 +195,7 @@ def canvas(levels):
         obj("Caption", rect((300, 60), (0, -150)), [text("挑　战", 40, G1)]),
         obj("Lock", rect((96, 96), (-14, -14), (1, 1)), [image("art/ui/lock_seal.svg")]),
     ])
-    missions = obj("Missions", rect((220, 220), (-430, -130)), [
+    missions = obj("Missions", rect((220, 220), (-360, -130)), [
         image("art/ui/ink_circle.svg", G1, raycast=True), button((START, "OpenMissionPanel"))], [
         obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text("功绩", 72, INK)]),
         obj("Caption", rect((300, 60), (0, -150)), [text("目　标", 40, G1)]),
@@ -200,7 +205,7 @@ def canvas(levels):
         obj("Icon", rect((72, 72), (64, 0), (0, 0.5)), [image("art/hud/coin.svg")]),
         obj("Amount", rect((200, 80), (120, 0), (0, 0.5), pivot=(0, 0.5)), [text("0", 52, INK, "title", "MiddleLeft")]),
     ])
-    return obj("MainCanvas", fill(), [{"type": "Canvas"}], [
+    return obj("MainCanvas", fill(), [{"type": "Canvas", "scaleMode": "ShorterSide"}], [
         obj("Seal", rect((110, 110), (420, 330)), [image("art/ui/seal_blank.svg")],
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("剑", 64, PAPER)])], rotation=6),
         obj("Title", rect((900, 300), (0, 300)), [text("墨 剑", 220, INK)]),
@@ -211,8 +216,8 @@ def canvas(levels):
         obj("ClearSave", rect((260, 60), (40, 30), (0, 0), pivot=(0, 0)),
             [image(colour="#FFFFFF01", raycast=True), button((START, "AskClearAllSaveData"))],
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
-        obj("Hint", rect((900, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 32, G2, "ui")]),
-        obj("Version", rect((760, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 26, G2, "ui", "MiddleRight")]),
+        obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
+        obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
         mission_panel(), level_panel(levels), confirm_panel(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])

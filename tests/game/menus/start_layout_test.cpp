@@ -1,5 +1,5 @@
-// The start screen's parts and panels lie inside the screen at a desktop window, a phone held sideways and a
-// 4:3 tablet: the corner pieces at their corners, the three ways on and every panel's frame whole, and the
+// The start screen's parts and panels lie inside the screen at a desktop window, a phone held sideways, a
+// 4:3 tablet and a phone held upright: the corner pieces at their corners, the three ways on and every panel's frame whole, and the
 // strip's cards inside its frame. Measured on the laid-out canvas in screen pixels.
 #include <gtest/gtest.h>
 
@@ -117,7 +117,8 @@ TEST_P(StartLayout, EveryPartAndPanelIsWholeOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartLayout,
-                         ::testing::Values(std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1024, 768}),
+                         ::testing::Values(std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1024, 768},
+                                           std::pair{720, 1280}),
                          [](const auto& info) {
                            return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
