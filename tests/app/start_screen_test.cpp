@@ -16,6 +16,7 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Image.h"
+#include "harness/GameRun.h"
 #include "harness/TestHost.h"
 #include "save/PlayerData.h"
 
@@ -24,10 +25,7 @@ using engine::Json;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-  Json dump;  // null when none was written
+struct RunResult : testing_host::GameRun {
   Json start() const { return dump.is_object() ? dump["start"] : Json(); }
   std::string scene() const { return dump.is_object() ? dump["scene"]["name"].get<std::string>() : ""; }
 };
@@ -56,26 +54,10 @@ class StartScript : public ::testing::Test {
   /// Runs the start screen headless for `frames` frames with the script `script` (none when empty).
   RunResult Run(const std::string& name, int frames, const std::string& script = "", const std::string& size = "",
                 const std::string& extra = "") {
-    const fs::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
-    const fs::path out = dir / (name + ".out"), err = dir / (name + ".err");
-    std::ostringstream cmd;
-    cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" << GAME_BINARY << "' --headless --scene Start --frames "
-        << frames << " --dump-state '" << dump.string() << "' --data-dir '" << Data(name).string() << "/'";
-    if (!size.empty()) cmd << " --size " << size;
-    if (!extra.empty()) cmd << " " << extra;
-    if (!script.empty()) {
-      std::ofstream(scriptFile) << script;
-      cmd << " --script '" << scriptFile.string() << "'";
-    }
-    cmd << " > '" << out.string() << "' 2> '" << err.string() << "'";
-    RunResult r;
-    const int raw = std::system(cmd.str().c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = testing_host::ReadFile(out);
-    r.err = testing_host::ReadFile(err);
-    std::ifstream in(dump);
-    if (in) r.dump = Json::parse(in);
-    return r;
+    std::string args = "--headless --scene Start --frames " + std::to_string(frames);
+    if (!size.empty()) args += " --size " + size;
+    if (!extra.empty()) args += " " + extra;
+    return {testing_host::RunGame(dir, name, args, script)};
   }
 
   /// Each card as L (locked), O (open) or C (open and cleared), in level order.

@@ -21,7 +21,8 @@ struct GameRun {
 };
 
 /// Runs the game with `args` and SDL's dummy drivers, writing NAME.json (the state dump), NAME.out,
-/// NAME.err, NAME.txt (the script, when `script` is not empty) and the data folder NAME_data in `dir`.
+/// NAME.err, NAME.txt (the script, when `script` is not empty) and the data folder NAME_data in `dir`,
+/// given with a trailing separator so the save file lies inside it.
 /// `prefix` goes before the binary on the command line (environment settings, taskset, timeout).
 inline GameRun RunGame(const std::filesystem::path& dir, const std::string& name, const std::string& args,
                        const std::string& script = "", const std::string& prefix = "") {
@@ -30,7 +31,7 @@ inline GameRun RunGame(const std::filesystem::path& dir, const std::string& name
   std::filesystem::remove(dump);
   std::ostringstream cmd;
   cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " << prefix << " '" << GAME_BINARY << "' " << args
-      << " --dump-state '" << dump.string() << "' --data-dir '" << (dir / (name + "_data")).string() << "'";
+      << " --dump-state '" << dump.string() << "' --data-dir '" << (dir / (name + "_data")).string() << "/'";
   if (!script.empty()) {
     std::ofstream(scriptFile) << script;
     cmd << " --script '" << scriptFile.string() << "'";
