@@ -294,10 +294,10 @@ struct StillScene {
 };
 const StillScene kStillScenes[] = {
     {"Start",
-     {"MainCanvas/Title", "MainCanvas/Subtitle", "MainCanvas/Seal", "MainCanvas/Coins/Amount", "MainCanvas/Quit",
-      "MainCanvas/Missions", "MainCanvas/Missions/Caption", "MainCanvas/Enter", "MainCanvas/Enter/Label",
-      "MainCanvas/Enter/Character/Body", "MainCanvas/Challenge", "MainCanvas/Challenge/Caption",
-      "MainCanvas/ClearSave/Label", "MainCanvas/Hint", "MainCanvas/Version"}},
+     {"MainCanvas/Title", "MainCanvas/Subtitle", "MainCanvas/Verse", "MainCanvas/Seal", "MainCanvas/Coins/Amount",
+      "MainCanvas/Quit", "MainCanvas/Missions", "MainCanvas/Missions/Caption", "MainCanvas/Enter",
+      "MainCanvas/Enter/Label", "MainCanvas/Enter/Character/Body", "MainCanvas/Challenge",
+      "MainCanvas/Challenge/Caption", "MainCanvas/ClearSave/Label", "MainCanvas/Hint", "MainCanvas/Version"}},
     {"End", {"Canvas/Title", "Canvas/Verse", "Canvas/Buttons/Endless", "Canvas/Buttons/Home", "Canvas/Buttons/Quit"}},
 };
 
@@ -314,8 +314,7 @@ TEST_P(StillSceneLayout, TheSceneFitsAsItOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StillSceneLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End", "Start")),
-                         CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End", "Start")), CaseName);
 
 class StartPanelLayout : public LayoutFit {};
 

@@ -210,6 +210,11 @@ def canvas(levels):
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("剑", 64, PAPER)])], rotation=6),
         obj("Title", rect((900, 300), (0, 300)), [text("墨 剑", 220, INK)]),
         obj("Subtitle", rect((1000, 70), (0, 140)), [text("一息蓄势　一剑破阵", 48, G1)]),
+        # A verse set vertically, as on a hanging scroll: right column first, held to the top-left corner so it
+        # stays clear of the title on a wide screen and above it on an upright one.
+        obj("Verse", rect((130, 300), (130, -330), (0, 1)),
+            [text("墨落无声处，\n一剑见山河。", 40, G1) | {"lineSpacing": 1.5},
+             {"type": "VerticalText", "spacing": 1.1}]),
         missions, enter, challenge, coins,
         brush_button("Quit", "退　出", (-40, -40), [(START, "MQuitGame", 0.3)], anchor=(1, 1), size=(240, 84),
                      label_size=38) | {"transform": rect((240, 84), (-40, -40), (1, 1), pivot=(1, 1))},
