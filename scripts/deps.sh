@@ -11,7 +11,7 @@
 #   GAME_SKIP_DEPS=1  skip the check (a machine set up some other way)
 
 GAME_DEPS_REQUIRED=(
-  cmake g++ ninja-build ccache python3
+  cmake g++ ninja-build ccache pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev librecast-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
