@@ -21,7 +21,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/feedback/FeedbackPlayer.h"
-#include "engine/feedback/HitStopFeedback.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/ConstantForce2D.h"
@@ -61,10 +60,6 @@ Vector2 NormalizedOrZero(Vector2 v) {
 
 /// Rotation about z that points local up along `up`.
 Quaternion FaceRotation(Vector2 up) { return Quaternion::LookRotation(Vector3::forward(), Vector3(up.x, up.y, 0.0f)); }
-
-/// While the level is paused only its resume may start the clocks again: the player's own scale
-/// changes (bullet time, a dash's end, a cancel) wait for it.
-bool LevelPaused() { return TimeManager::IsPaused(); }
 
 TimeManager& Clocks() {
   TimeManager* tm = TimeManager::Instance();
@@ -132,7 +127,7 @@ void CharacterController::InputCancel() {
   // No dash follows, so nothing else would turn the trigger back on or lift the bullet time that
   // the gathering left on the enemies and the engine.
   if (Collider2D* c = trigger_.get()) c->set_enabled(true);
-  if (!LevelPaused()) TimeManager::SetAll(1.0f);
+  TimeManager::SetAll(1.0f);
   if (PlayerAnimControl* anim = playerAnimControl.get()) {
     anim->SetIsAttackShort(false);
     anim->AttackInToIdle();
@@ -145,7 +140,7 @@ void CharacterController::InputCancel() {
 
 void CharacterController::ResetInFX() {
   if (Collider2D* c = trigger_.get()) c->set_enabled(false);
-  if (!LevelPaused()) TimeManager::SetOnlyPlayer(1.0f);
+  TimeManager::SetOnlyPlayer(1.0f);
   if (engine::Volume* v = volume.get()) v->vignette().set_intensity(0.05f);
   if (SetPosition* line = setPosition.get()) {
     line->ifDisappear = true;
@@ -348,14 +343,8 @@ Task CharacterController::HandleOut() {
     }
 
     // 9. The finish's time scale counts the marks of the corners already passed.
-    if (LevelPaused()) {
-      // The resume sets every clock to 1, as the end of the dash would.
-    } else if (!enemyMarkedTime.empty()) {
-      const float s = timeScaleByEnemyCount.Evaluate(static_cast<float>(enemyMarkedTime.size()));
-      TimeManager& tm = Clocks();
-      tm.playerTimeScale = s;
-      tm.enemyTimeScale = s;
-      engine::HitStopFeedback::SetTimeScale(s);
+    if (!enemyMarkedTime.empty()) {
+      TimeManager::SetAll(timeScaleByEnemyCount.Evaluate(static_cast<float>(enemyMarkedTime.size())));
     } else {
       TimeManager::SetAll(1.0f);
     }
@@ -391,8 +380,8 @@ Task CharacterController::HandleOut() {
       }
     }
 
-    // 14. A dash that ends under the pause panel leaves the game paused.
-    if (!LevelPaused()) TimeManager::SetAll(1.0f);
+    // 14. (A dash that ends under the pause panel leaves the game paused: the setters hold.)
+    TimeManager::SetAll(1.0f);
     // 15.
     if (previewMana <= 0.0f) {
       state = CharacterState::Tired;
@@ -558,7 +547,7 @@ Task CharacterController::EndInvulnerabilityAfter(long milliseconds) {
 }
 
 void CharacterController::AbandonDash() {
-  if (!LevelPaused()) TimeManager::SetAll(1.0f);
+  TimeManager::SetAll(1.0f);
   if (Collider2D* c = trigger_.get()) c->set_enabled(true);
   state = CharacterState::Idle;
   if (PlayerAnimControl* a = playerAnimControl.get()) a->OnIdle();
@@ -644,7 +633,7 @@ void CharacterController::Update() {
   mouse = Vector2(world.x, world.y);
   const Vector3 p = transform()->position();
   playerPos = Vector2(p.x, p.y);
-  if (state == CharacterState::In && !LevelPaused()) {
+  if (state == CharacterState::In && !TimeManager::IsPaused()) {
     GameObject* marker = dashEndIndicator.get();
     if (!marker) throw std::runtime_error("Player 预制体需要dashEndIndicator引用");
     marker->transform()->set_position(Vector3(playerPos.x, playerPos.y, 0.0f));
@@ -664,7 +653,7 @@ void CharacterController::Update() {
     }
     case CharacterState::In: {
       // Paused: the breath, the pull-back and the bullet time hold where they are until the resume.
-      if (LevelPaused()) break;
+      if (TimeManager::IsPaused()) break;
       const float T = inAccumulatedTime;
       TurnToward(direction, rotationLerp / 3.0f * d);
       CalculateBouncePoint(false);

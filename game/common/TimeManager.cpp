@@ -20,21 +20,27 @@ void TimeManager::Update() {
 }
 
 // The setters act on the scene's instance; with none in the scene only the engine's scale can change.
+// A paused level holds every scale until its resume.
 void TimeManager::SetAll(float s) {
+  if (IsPaused()) return;
   if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
   engine::HitStopFeedback::SetTimeScale(s);
 }
 void TimeManager::SetExceptSystem(float s) {
+  if (IsPaused()) return;
   if (auto* tm = Instance()) tm->playerTimeScale = tm->enemyTimeScale = s;
 }
 void TimeManager::SetExceptPlayer(float s) {
+  if (IsPaused()) return;
   if (auto* tm = Instance()) tm->enemyTimeScale = s;
   engine::HitStopFeedback::SetTimeScale(s);
 }
 void TimeManager::SetOnlyPlayer(float s) {
+  if (IsPaused()) return;
   if (auto* tm = Instance()) tm->playerTimeScale = s;
 }
 void TimeManager::SetOnlyEnemy(float s) {
+  if (IsPaused()) return;
   if (auto* tm = Instance()) tm->enemyTimeScale = s;
 }
 

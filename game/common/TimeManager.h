@@ -12,7 +12,8 @@ class TimeManager : public common::Singleton<TimeManager> {
   float enemyTimeScale = 1.0f;
   float enemyTimeDelta = 0.0f;
   /// The level is paused: set by the level's pause, cleared by its resume. While it is set the
-  /// player's code leaves the clocks alone, so nothing but the resume can start them again.
+  /// setters below change nothing (bullet time, a dash's end, a cancel wait), so nothing but the
+  /// resume can start the clocks again.
   bool paused = false;
 
   /// Player, enemy and engine scales.
@@ -23,7 +24,8 @@ class TimeManager : public common::Singleton<TimeManager> {
   static void SetExceptPlayer(float timeScale);
   static void SetOnlyPlayer(float timeScale);
   static void SetOnlyEnemy(float timeScale);
-  /// Marks the level paused or running (the clocks are set by the caller).
+  /// Marks the level paused or running. The pause sets its clocks before marking, the resume after
+  /// clearing the mark.
   static void SetPaused(bool paused);
   /// Whether the scene's level is paused (false without a TimeManager).
   static bool IsPaused();
