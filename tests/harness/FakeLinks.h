@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/IAchievements.h"
+#include "common/IAssists.h"
 #include "common/IGoalCatalogue.h"
 #include "common/IGoalHost.h"
 #include "common/IGoalTracker.h"
@@ -141,6 +142,22 @@ struct FakeSettings : common::ISettings {
   float SoundBreathFactor() const override { return soundBreathFactor ? soundBreathFactor() : 1.0f; }
   float SoundVFXFactor() const override { return soundVFXFactor ? soundVFXFactor() : 1.0f; }
   float SfxActionFactor() const override { return sfxActionFactor ? sfxActionFactor() : 1.0f; }
+};
+
+struct FakeAssists : common::IAssists {
+  FAKE_LINK(FakeAssists, common::IAssists)
+
+  bool holdFreeAim = false;
+  float gameSpeed = 1.0f;
+  bool reduceMotion = false;
+  float textScale = 1.0f;
+  bool threatShapes = true;
+
+  bool HoldFreeAim() const override { return holdFreeAim; }
+  float GameSpeed() const override { return gameSpeed; }
+  bool ReduceMotion() const override { return reduceMotion; }
+  float TextScale() const override { return textScale; }
+  bool ThreatShapes() const override { return threatShapes; }
 };
 
 /// The leaderboard, the rewarded video and the sharing at once.
