@@ -1,17 +1,14 @@
 #include "engine/anim/AnimDataReader.h"
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
 Json AnimDataReader::ParseFile(const std::string& contentPath) {
   std::string text, error;
   if (!Assets::ReadText(Assets::Resolve(contentPath), text, &error)) throw DataError(contentPath, "", "cannot read: " + error);
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw DataError(contentPath, "", std::string("syntax error: ") + e.what());
-  }
+  return ParseJsonText(contentPath, text);
 }
 
 std::string AnimDataReader::Where() const {

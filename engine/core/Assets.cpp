@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
+
 namespace engine {
 
 namespace {
@@ -48,9 +50,9 @@ std::optional<nlohmann::json> ReadJsonFile(const std::string& contentPath, std::
     return std::nullopt;
   }
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error) *error = contentPath + ": syntax error: " + e.what();
+    return ParseJsonText(contentPath, text);
+  } catch (const DataError& e) {
+    if (error) *error = e.what();
     return std::nullopt;
   }
 }

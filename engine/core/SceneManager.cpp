@@ -9,6 +9,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 
@@ -89,12 +90,7 @@ void SceneManager::Initialise() {
   std::string text, err;
   auto file = Assets::Resolve("build_order.json");
   if (!Assets::ReadText(file, text, &err)) throw DataError("build_order.json", "", err);
-  Json j;
-  try {
-    j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw DataError("build_order.json", "", std::string("syntax error: ") + e.what());
-  }
+  const Json j = ParseJsonText("build_order.json", text);
   if (!j.is_array()) throw DataError("build_order.json", "", "expected an array of scene names");
   for (size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_string()) throw DataError("build_order.json", "/" + std::to_string(i), "expected a scene name");

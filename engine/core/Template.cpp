@@ -7,12 +7,16 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 namespace {
+
+/// The deepest object hierarchy a scene or template may build.
+constexpr int kMaxObjectDepth = 256;
 
 std::string EscapeToken(const std::string& t) {
   std::string out;
@@ -22,20 +26,6 @@ std::string EscapeToken(const std::string& t) {
     else out += ch;
   }
   return out;
-}
-
-/// Line and column of a byte offset, for syntax errors.
-std::string LineColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
 
@@ -107,6 +97,14 @@ class Builder final : public ReadContext {
   /// Builds one object entry under `parent`. `isTemplateRoot` marks where "./" paths start.
   GameObject* BuildEntry(const Json& e, Transform* parent, bool isTemplateRoot) {
     if (!e.is_object()) Fail("expected an object entry");
+    // Every walk over the hierarchy (transforms, activation, destruction, dumps) recurses by depth.
+    if (objectDepth_ >= kMaxObjectDepth)
+      Fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    ++objectDepth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{objectDepth_};
     static const std::set<std::string> keys = {"name",     "tag",      "layer",    "active",   "position",
                                                "rotation", "scale",    "components", "children", "template",
                                                "override", "transform"};
@@ -385,6 +383,7 @@ class Builder final : public ReadContext {
   std::string file_;
   std::vector<std::string> pointer_;
   GameObject* currentRoot_ = nullptr;
+  int objectDepth_ = 0;  // object entries being built, one inside the other (templates included)
   std::vector<Deferred> deferred_;
   Component* readingComponent_ = nullptr;  // the field being read, for DeferReference
   const FieldInfo* readingField_ = nullptr;
@@ -617,13 +616,7 @@ std::array<std::string, 32>& LayerNames() {
 
 }  // namespace
 
-Json ParseDataText(const std::string& file, const std::string& text) {
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw DataError(file, "", "syntax error at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + e.what());
-  }
-}
+Json ParseDataText(const std::string& file, const std::string& text) { return ParseJsonText(file, text); }
 
 // ---------------------------------------------------------------- templates
 std::shared_ptr<const Template> Template::Load(const std::string& contentPath) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/FileReadContext.h"
+#include "engine/core/JsonText.h"
 
 namespace engine {
 
@@ -66,11 +67,7 @@ FeedbackSequence FeedbackSequence::Load(const std::string& contentPath) {
   if (!cached) {
     std::string text, err;
     if (!Assets::ReadText(Assets::Resolve(contentPath), text, &err)) throw DataError(contentPath, "", err);
-    try {
-      doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      throw DataError(contentPath, "", std::string("syntax error: ") + e.what());
-    }
+    doc = ParseJsonText(contentPath, text);
   }
   FileReadContext ctx(contentPath, "references are not allowed in a sequence file");
   FeedbackSequence s = FromJson(doc, ctx);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace common {
@@ -26,7 +27,7 @@ class Resources {
       return nullptr;
     }
     try {
-      std::shared_ptr<T> asset = T::FromJson(nlohmann::json::parse(text));
+      std::shared_ptr<T> asset = T::FromJson(engine::ParseJsonText(file.string(), text));
       if (!asset)
         Fail("资源无法读取：" + pathUnderResource + "：内容为空");
       else

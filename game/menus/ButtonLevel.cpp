@@ -4,6 +4,7 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tween/TransformTweens.h"
@@ -47,7 +48,7 @@ ButtonLevel::TitleCard ButtonLevel::TitleOf(const std::string& sceneName) {
   std::string text;
   if (engine::Assets::ReadText(file, text)) {
     try {
-      const Json doc = Json::parse(text);
+      const Json doc = engine::ParseJsonText(file.string(), text);
       for (const Json& o : doc.value("objects", Json::array()))
         if (const Json* t = FindTitle(o)) {
           card.chapter = OverrideText(*t, "Card/Chapter:Text");

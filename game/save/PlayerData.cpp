@@ -24,6 +24,21 @@ OJson Encode(const std::vector<Buff>& v) {
 }
 
 // ---- reading: each sets the value only when it can be used, else answers the reason ----
+
+// What a message shows of a bad value: never the whole of it (a hand-made file may hold a huge or deeply
+// nested one), only its kind and size, or a scalar cut to a readable length.
+std::string Brief(const OJson& j) {
+  if (j.is_array()) return "an array of " + std::to_string(j.size());
+  if (j.is_object()) return "an object of " + std::to_string(j.size()) + " members";
+  std::string s = j.dump(-1, ' ', false, OJson::error_handler_t::replace);
+  constexpr size_t kMax = 48;
+  if (s.size() > kMax) {
+    size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    s = s.substr(0, cut) + "…";
+  }
+  return s;
+}
 template <class I>
 std::optional<I> Integer(const OJson& j) {
   if (j.is_number_integer()) {
@@ -49,39 +64,39 @@ std::optional<I> Integer(const OJson& j) {
 
 std::string Decode(const OJson& j, int& v) {
   auto i = Integer<int>(j);
-  if (!i) return "expected an integer, found " + j.dump();
+  if (!i) return "expected an integer, found " + Brief(j);
   v = *i;
   return {};
 }
 std::string Decode(const OJson& j, int64_t& v) {
   auto i = Integer<int64_t>(j);
-  if (!i) return "expected an integer, found " + j.dump();
+  if (!i) return "expected an integer, found " + Brief(j);
   v = *i;
   return {};
 }
 std::string Decode(const OJson& j, float& v) {
-  if (!j.is_number()) return "expected a number, found " + j.dump();
+  if (!j.is_number()) return "expected a number, found " + Brief(j);
   v = j.get<float>();
   return {};
 }
 std::string Decode(const OJson& j, std::string& v) {
-  if (!j.is_string()) return "expected a string, found " + j.dump();
+  if (!j.is_string()) return "expected a string, found " + Brief(j);
   v = j.get<std::string>();
   return {};
 }
 // Lists keep every usable element: one bad entry must not cost the player the others.
 std::string Decode(const OJson& j, std::vector<int>& v) {
-  if (!j.is_array()) return "expected an array, found " + j.dump();
+  if (!j.is_array()) return "expected an array, found " + Brief(j);
   v.clear();
   std::string bad;
   for (auto& e : j) {
     if (auto i = Integer<int>(e)) v.push_back(*i);
-    else bad += (bad.empty() ? "" : ", ") + e.dump();
+    else bad += (bad.empty() ? "" : ", ") + Brief(e);
   }
   return bad.empty() ? std::string() : "skipped entries that are not integers: " + bad;
 }
 std::string Decode(const OJson& j, std::vector<Buff>& v) {
-  if (!j.is_array()) return "expected an array, found " + j.dump();
+  if (!j.is_array()) return "expected an array, found " + Brief(j);
   v.clear();
   std::string bad;
   for (auto& e : j) {
@@ -98,7 +113,7 @@ std::string Decode(const OJson& j, std::vector<Buff>& v) {
       if (ok) b.amount = *a;
     }
     if (ok) v.push_back(b);
-    else bad += (bad.empty() ? "" : ", ") + e.dump();
+    else bad += (bad.empty() ? "" : ", ") + Brief(e);
   }
   return bad.empty() ? std::string() : "skipped entries that are not buffs: " + bad;
 }

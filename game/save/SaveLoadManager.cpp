@@ -5,6 +5,7 @@
 #include "common/IAchievements.h"
 #include "common/IGoalCatalogue.h"
 #include "engine/app/Application.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "save/AtomicFile.h"
@@ -14,6 +15,10 @@ using engine::Debug;
 using OJson = nlohmann::ordered_json;
 
 namespace {
+
+// A record is a flat object with a few lists of numbers and small objects; anything nested deeper is not one.
+constexpr int kMaxRecordDepth = 32;
+
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
   for (auto& e : v) s += (s.empty() ? "" : ", ") + e;
@@ -121,9 +126,9 @@ SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path,
   }
   OJson j;
   try {
-    j = OJson::parse(text);
-  } catch (const OJson::exception& e) {
-    error = e.what();
+    j = engine::ParseJsonText<OJson>(path, text, kMaxRecordDepth);
+  } catch (const engine::DataError& e) {
+    error = e.reason;
     return ReadResult::Bad;
   }
   if (!j.is_object()) {
@@ -159,8 +164,13 @@ void SaveLoadManager::KeepBackup(const std::string& path) const {
   std::string text, error;
   if (AtomicFile::Read(path, text, error) != AtomicFile::ReadResult::Ok) return;
   // Only a file that reads as a record may replace the previous good one.
-  OJson j = OJson::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return;
+  OJson j;
+  try {
+    j = engine::ParseJsonText<OJson>(path, text, kMaxRecordDepth);
+  } catch (const engine::DataError&) {
+    return;
+  }
+  if (!j.is_object()) return;
   if (!AtomicFile::Write(BackupPath(), text, error)) Debug::LogWarning("存档备份失败：" + BackupPath() + "：" + error);
 }
 

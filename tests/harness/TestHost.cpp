@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/async/AsyncScheduler.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/TweenManager.h"
 
@@ -65,13 +66,7 @@ TestHost::~TestHost() {
 engine::Scene& TestHost::EmptyScene(const std::string& name) { return engine::SceneManager::CreateEmpty(name); }
 
 engine::Scene& TestHost::SceneFromText(const std::string& text, const std::string& file) {
-  engine::Json doc;
-  try {
-    doc = engine::Json::parse(text);
-  } catch (const engine::Json::parse_error& e) {
-    throw engine::DataError(file, "", std::string("syntax error: ") + e.what());
-  }
-  return engine::SceneManager::LoadFromJson("Test", file, doc);
+  return engine::SceneManager::LoadFromJson("Test", file, engine::ParseJsonText(file, text));
 }
 
 void TestHost::Step(int n, float dt) {

@@ -182,3 +182,47 @@ TEST_F(SceneData, BuildOrderAndOtherScenes) {
 }
 
 }  // namespace
+
+// Text that no reader can use is refused with the file and the place, whatever the library's complaint.
+TEST_F(SceneData, TextFaultsAreRefusedNotThrownThrough) {
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"number out of double range", "{\"objects\": [\n  {\"position\": [1e309, 0]}]}", "a number out of range at line 2, column 17"},
+      {"invalid UTF-8 in a string", "{\"objects\": [{\"name\": \"\xff\"}]}", "syntax error at line 1"},
+      {"nesting 10,000 deep", "{\"objects\": " + deep + "}", "nested deeper than 600 levels at line 1, column 612"},
+  };
+  for (auto& c : cases) {
+    try {
+      host.SceneFromText(c.text, "scenes/Fuzzed.json");
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(e.file, "scenes/Fuzzed.json") << c.what;
+      EXPECT_NE(e.reason.find(c.reason), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST_F(SceneData, ObjectsNestedBeyondTheLimitAreRefusedWithTheirPlace) {
+  auto nested = [](int depth) {
+    Json entry = {{"name", "leaf"}};
+    for (int i = 1; i < depth; ++i) entry = {{"name", "o"}, {"children", Json::array({entry})}};
+    return Json{{"objects", Json::array({entry})}};
+  };
+  SceneManager::LoadFromJson("Deep", "deep.json", nested(256));
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Deep");
+  try {
+    SceneManager::LoadFromJson("Deeper", "deeper.json", nested(257));
+    FAIL() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(e.file, "deeper.json");
+    EXPECT_NE(e.reason.find("objects nested deeper than 256 levels"), std::string::npos) << e.what();
+    std::string where = "/objects/0";
+    for (int i = 1; i < 257; ++i) where += "/children/0";
+    EXPECT_EQ(e.pointer, where);
+  }
+  EXPECT_EQ(SceneManager::GetActiveScene().name(), "Deep");
+}

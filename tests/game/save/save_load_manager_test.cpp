@@ -418,6 +418,9 @@ TEST_F(SaveTest, AFileThatDoesNotParseIsMovedAsideAndTheBackupOrANewRecordTakesO
       {"garbage", std::string(1, '\0') + "\xff\xfe not json at all", "parse error"},
       {"not an object", "[1, 2, 3]", "expected a JSON object"},
       {"bad UTF-8 in a label", "{\"coins\": 5, \"capName\": \"\xff\xfe\"}", "parse error"},
+      {"nested 10,000 deep", "{\"coins\": " + std::string(10000, '[') + std::string(10000, ']') + "}",
+       "nested deeper than 32 levels at line 1, column 42"},
+      {"a number beyond double range", "{\"coins\": 1e309}", "a number out of range at line 1, column 11"},
   };
   int n = 0;
   for (auto& c : cases) {
@@ -541,6 +544,30 @@ TEST_F(SaveTest, ValuesOfTheWrongKindKeepTheirDefaultsAndTheRestIsKept) {
                              "totalEnemyKills"})
     EXPECT_TRUE(host.log().Contains(member, LogLevel::Warning)) << member;
   EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SaveTest, AWarningNamesABadValueByItsKindNeverItsWholeText) {
+  std::string many = "[";
+  for (int i = 0; i < 20000; ++i) many += (i ? ",[" : "[") + std::to_string(i) + "]";
+  many += "]";
+  WriteFile(File(), "{\"coins\": " + many + ", \"capName\": \"" + std::string(5000, 'x') + "\", \"currentHat\": \"" +
+                        std::string(3000, 'y') + "\", \"unlockedHats\": [1, {\"a\": [1, 2]}, 2]}");
+  EXPECT_NO_THROW(slm->Load());
+  EXPECT_EQ(SaveLoadManager::currentData.capName, std::string(5000, 'x'));  // a long name is still a name
+  EXPECT_EQ(SaveLoadManager::currentData.unlockedHats, (std::vector<int>{1, 2}));
+  for (auto& [member, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"coins", "expected an integer, found an array of 20000"},
+           {"currentHat", "expected an integer, found \"yyyy"},
+           {"unlockedHats", "skipped entries that are not integers: an object of 1 members"}}) {
+    bool found = false;
+    for (auto& line : host.log().lines())
+      if (line.text.find(member + ": ") != std::string::npos) {
+        found = true;
+        EXPECT_NE(line.text.find(shown), std::string::npos) << line.text.substr(0, 300);
+        EXPECT_LT(line.text.size(), 300u) << member;
+      }
+    EXPECT_TRUE(found) << member;
+  }
 }
 
 /// Makes the data folder refuse the save and answers whether it took effect. Undone by Allow().
