@@ -14,6 +14,10 @@ namespace engine {
 /// that walks a value recursively stays far from the end of its stack.
 inline constexpr int kMaxJsonDepth = 600;
 
+/// Byte offset of the first byte of `text` that is not well-formed UTF-8 (overlong forms, surrogates and
+/// code points beyond U+10FFFF included), or npos when it all is.
+size_t InvalidUtf8At(const std::string& text);
+
 /// "line L, column C" of byte offset `byte` in `text`.
 std::string LineColumn(const std::string& text, size_t byte);
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Assets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "level/LevelGoalDB.h"
 
@@ -42,6 +43,16 @@ int CheckTable(const LevelGoalDB& db) {
     if (g.desc.empty()) report(line, "描述为空");
     if (!(g.amount > 0)) report(line, "数量应大于 0");
     if (g.reward < 0) report(line, "奖励不能为负");
+  }
+  // The asset is JSON, which holds only UTF-8: a stray byte (a table saved in another encoding) is refused
+  // at its row rather than failing the write.
+  for (size_t lineNo = 1, pos = 0; pos <= db.csv.size(); ++lineNo) {
+    size_t end = db.csv.find('\n', pos);
+    if (end == std::string::npos) end = db.csv.size();
+    const size_t bad = engine::InvalidUtf8At(db.csv.substr(pos, end - pos));
+    if (bad != std::string::npos)
+      report(lineNo, "含有无效的 UTF-8 字节（第 " + std::to_string(bad + 1) + " 个字节），请以 UTF-8 保存表格");
+    pos = end + 1;
   }
   // A short line ends the import; anything after it would be silently lost.
   size_t lineNo = 0, pos = 0;
@@ -89,8 +100,15 @@ int RunGoalImport(const std::vector<std::string>& args) {
   // Written beside and renamed over, so a failed write never leaves half an asset behind.
   const std::filesystem::path tmp = jsonPath.string() + ".tmp";
   {
+    std::string text;
+    try {
+      text = db.ToJson().dump(2) + "\n";
+    } catch (const std::exception& e) {
+      Debug::LogError("目标表无法转为资源：" + std::string(e.what()) + "，未写入 " + jsonPath.string());
+      return 1;
+    }
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << db.ToJson().dump(2) << "\n";
+    out << text;
     if (!out.flush()) {
       Debug::LogError("无法写入 " + tmp.string());
       std::filesystem::remove(tmp, ec);

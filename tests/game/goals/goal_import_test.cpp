@@ -153,12 +153,16 @@ TEST_F(GoalImportTest, TheCommandRefusesATableWithFaultsAndNamesTheirLines) {
       {"a,,甲,单局连杀,,,1,1\n", {"第 2 行", "标题为空"}},
       {"a,甲,甲,单局连杀,,,1,1\nshort\nb,乙,乙,单局连杀,,,1,2\n", {"第 3 行", "其后还有 1 行未导入"}},
       {"", {"目标表中没有任何目标"}},
+      {"a,甲,甲,单局连杀,,,1,2\nb,乙\xff,乙,单局连杀,,,1,2\n", {"第 3 行", "无效的 UTF-8 字节（第 6 个字节）"}},
+      {"a,\xc0\xaf,甲,单局连杀,,,1,2\n", {"第 2 行", "无效的 UTF-8 字节（第 3 个字节）"}},  // an overlong '/'
+      {"a,甲,甲,单局连杀,,,1,2\xe7\x94", {"第 2 行", "无效的 UTF-8 字节（第 29 个字节）"}},   // cut mid-character
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     EXPECT_EQ(Import(std::string(kHeader) + c.rows), 1);
     EXPECT_TRUE(Logged(c.expected));
     EXPECT_FALSE(fs::exists(dir / "out" / "goals.json"));
+    EXPECT_FALSE(fs::exists(dir / "out" / "goals.json.tmp"));
   }
   EXPECT_EQ(RunGoalImport({"only-one.csv"}), 2);
   EXPECT_EQ(RunGoalImport({(dir / "missing.csv").string(), (dir / "x.json").string()}), 1);
@@ -187,6 +191,12 @@ TEST_F(GoalImportTest, TheGameBinaryRunsTheImport) {
   EXPECT_EQ(run(std::string(kHeader) + "a,甲,甲,单局连杀,,,1,2\nb,乙,乙,单局杀敌数,,,3,很多\n", out), 1) << out;
   EXPECT_NE(out.find("目标表第 3 行导入失败"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(dir / "goals.json"));
+
+  // A byte that is not UTF-8 in a cell: the row is refused, nothing (not even a temp file) is left.
+  EXPECT_EQ(run(std::string(kHeader) + "a,甲,甲,单局连杀,,,1,2\nb,乙,乙\xfe,单局杀敌数,,,3,4\n", out), 1) << out;
+  EXPECT_NE(out.find("目标表第 3 行：含有无效的 UTF-8 字节"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir / "goals.json"));
+  EXPECT_FALSE(fs::exists(dir / "goals.json.tmp"));
 }
 
 TEST_F(GoalImportTest, TheShippedCatalogueIsTheImportOfItsTable) {
