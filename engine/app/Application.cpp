@@ -102,7 +102,7 @@ constexpr OptionHelp kOptions[] = {
     {"--dump-state FILE", "At the end of the run, write the live state as JSON."},
     {"--data-dir DIR", "The persistent-data folder; default the platform's per-user data folder for the game."},
     {"--list-scenes", "Print the build order and the other loadable scenes."},
-    {"--screenshot FRAME:FILE", "Write a PNG of frame FRAME to FILE. May be given more than once."},
+    {"--screenshot FRAME:FILE", "Write a PNG of frame FRAME (counted from 1, at most --frames) to FILE. May be given more than once."},
     {"--content DIR", "Content root; default the source tree's content/."},
     {"--autoplay", "A bot plays through the real mouse input path; the same --seed plays the same run."},
 };
@@ -196,8 +196,9 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
       if (!need(i, a, v)) return false;
       auto c = v.find(':');
       long f = 0;
-      if (c == std::string::npos || !ParseLong(v.substr(0, c), f) || f < 0 || c + 1 >= v.size()) {
-        error = "--screenshot expects FRAME:FILE, got \"" + v + "\"";
+      // Frames count from 1: the picture is of the frame that frame number FRAME ends.
+      if (c == std::string::npos || !ParseLong(v.substr(0, c), f) || f < 1 || c + 1 >= v.size()) {
+        error = "--screenshot expects FRAME:FILE with FRAME from 1, got \"" + v + "\"";
         return false;
       }
       o.screenshots.emplace_back(f, v.substr(c + 1));
@@ -208,6 +209,13 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
       return false;
     }
   }
+  if (o.frames > 0)
+    for (auto& [f, file] : o.screenshots)
+      if (f > o.frames) {
+        error = "--screenshot " + std::to_string(f) + ":" + file + " asks for a frame after the last of --frames " +
+                std::to_string(o.frames);
+        return false;
+      }
   return true;
 }
 
@@ -376,7 +384,11 @@ int Application::Run(const RunOptions& opt) {
   try {
     long idx = 0;
     if (scene.empty()) SceneManager::LoadScene(0);
-    else if (ParseLong(scene, idx)) SceneManager::LoadScene(static_cast<int>(idx));
+    else if (ParseLong(scene, idx)) {
+      if (idx < 0 || idx >= static_cast<long>(SceneManager::BuildOrder().size()))
+        throw DataError("build_order.json", "", "no scene at build index " + scene);
+      SceneManager::LoadScene(static_cast<int>(idx));
+    }
     else if (!SceneManager::Exists(scene)) throw DataError("scenes/" + scene + ".json", "", "no such scene");
     else SceneManager::LoadScene(scene);
   } catch (const DataError& e) {

@@ -28,6 +28,11 @@ std::filesystem::path Assets::Resolve(const std::string& contentPath) {
 }
 
 bool Assets::ReadText(const std::filesystem::path& file, std::string& out, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {  // a folder opens as an empty stream: not a file at all
+    if (error) *error = "is a folder, not a file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open file";
