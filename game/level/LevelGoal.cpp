@@ -26,7 +26,7 @@ void LevelGoal::Complete() {
   if (common::IAchievements* a = Link<common::IAchievements>::Get()) a->Finish(id);
   done.push_back(index);
   std::sort(done.begin(), done.end());
-  d.coins += reward;
+  PlayerData::Add(d.coins, reward);
   if (SaveLoadManager* slm = SaveLoadManager::Instance())
     slm->Save();
   else

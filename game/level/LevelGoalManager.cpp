@@ -102,17 +102,17 @@ void LevelGoalManager::KillEnemyCountLast(int killsChain, bool isTimesAdd) {
   killsChainNow = std::max(killsChainNow, killsChain);
   if (!isTimesAdd) return;
   if (!CountsAsEndless()) {
-    if (killsChain >= 2) d.coins += killsChain;
+    if (killsChain >= 2) PlayerData::Add(d.coins, killsChain);
     return;
   }
-  if (killsChain >= 3) ++d.streak3Times;
-  if (killsChain >= 5) ++d.streak5Times;
-  if (killsChain >= 8) ++d.streak8Times;
-  if (killsChain >= 10) ++d.streak10Times;
-  if (killsChain >= 15) ++d.streak15Times;
+  if (killsChain >= 3) PlayerData::Add(d.streak3Times, 1);
+  if (killsChain >= 5) PlayerData::Add(d.streak5Times, 1);
+  if (killsChain >= 8) PlayerData::Add(d.streak8Times, 1);
+  if (killsChain >= 10) PlayerData::Add(d.streak10Times, 1);
+  if (killsChain >= 15) PlayerData::Add(d.streak15Times, 1);
   if (killsChain >= 2) {
     if (IGoalHost* level = Link<IGoalHost>::Get()) level->AddKillDouble(killsChain);
-    d.coins += killsChain;
+    PlayerData::Add(d.coins, killsChain);
   }
 }
 
@@ -121,21 +121,21 @@ void LevelGoalManager::KillEnemyCount(int killsInOneDash, const std::vector<Enem
   const int n = killsInOneDash;
   highestKillStreak = std::max(highestKillStreak, n);
   if (!CountsAsEndless()) {
-    d.coins += n;
+    PlayerData::Add(d.coins, n);
     return;
   }
   killAmount += n;
-  d.totalEnemyKills += n;
+  PlayerData::Add(d.totalEnemyKills, n);
   // A dash through several enemies is worth twice as much per enemy.
   score += n >= 2 ? 2 * n : n;
-  d.coins += n;
+  PlayerData::Add(d.coins, n);
   // Kinds 1 to 5 in enemyType order; any other kind counts nowhere.
   int* const run[] = {&DaoKillTimes, &QiangKillTimes, &GongKillTimes, &DunKillTimes, &RenzheKillTimes};
   int* const saved[] = {&d.DaoKillTimes, &d.QiangKillTimes, &d.GongKillTimes, &d.DunKillTimes, &d.RenzheKillTimes};
   for (const Enemy* e : enemies) {
     if (!e || e->enemyType < 1 || e->enemyType > 5) continue;
     ++*run[e->enemyType - 1];
-    ++*saved[e->enemyType - 1];
+    PlayerData::Add(*saved[e->enemyType - 1], 1);
   }
 }
 
@@ -143,7 +143,7 @@ void LevelGoalManager::bounce() { ++bounceTime; }
 
 void LevelGoalManager::UseUlt() {
   ++ultTimes;
-  ++SaveLoadManager::currentData.totalUltTimes;
+  PlayerData::Add(SaveLoadManager::currentData.totalUltTimes, 1);
 }
 
 // ---------------------------------------------------------------- goals

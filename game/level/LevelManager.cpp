@@ -304,7 +304,7 @@ void LevelManager::StopAllEnemy(bool b) {
 
 void LevelManager::CoinAddByLevelSuccess() {
   PlayerData& d = SaveLoadManager::currentData;
-  if (levelIndex == d.unlockedStoryMode + 1) d.coins += levelCoins;
+  if (levelIndex - 1 == d.unlockedStoryMode) PlayerData::Add(d.coins, levelCoins);
 }
 
 void LevelManager::LevelSucceed() {
@@ -330,7 +330,7 @@ void LevelManager::LevelSucceed() {
   SetPlayerControllerEnabled(false);
 
   PlayerData& d = SaveLoadManager::currentData;
-  if (levelIndex == d.unlockedStoryMode + 1) {
+  if (levelIndex - 1 == d.unlockedStoryMode) {
     d.unlockedStoryMode = levelIndex;
     SaveRecord();
   }

@@ -176,7 +176,7 @@ void StartManager::UpdateStartButton() {
 }
 
 void StartManager::AddCoins(int rewardAmount) {
-  SaveLoadManager::currentData.coins += rewardAmount;
+  PlayerData::Add(SaveLoadManager::currentData.coins, rewardAmount);
   if (SaveLoadManager* s = SaveLoadManager::Instance()) s->Save();
   UpdateCoins();
 }

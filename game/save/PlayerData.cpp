@@ -1,5 +1,6 @@
 #include "save/PlayerData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -150,4 +151,33 @@ PlayerData PlayerData::FromJson(const OJson& j, ReadReport& report) {
     if (!why.empty()) report.problems.push_back(std::string(name) + ": " + why);
   });
   return d;
+}
+
+void PlayerData::Add(int& counter, long long n) {
+  const long long sum = static_cast<long long>(counter) + n;
+  counter = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
+}
+
+void PlayerData::Repair(ReadReport& report) {
+  auto notNegative = [&](const char* name, int& v) {
+    if (v >= 0) return;
+    report.problems.push_back(std::string(name) + ": " + std::to_string(v) + " is below 0, read as 0");
+    v = 0;
+  };
+  notNegative("coins", coins);
+  notNegative("unlockedStoryMode", unlockedStoryMode);
+  notNegative("unlockedChallengeMode", unlockedChallengeMode);
+  for (auto [name, v] : std::initializer_list<std::pair<const char*, int*>>{
+           {"streak3Times", &streak3Times}, {"streak5Times", &streak5Times}, {"streak8Times", &streak8Times},
+           {"streak10Times", &streak10Times}, {"streak15Times", &streak15Times}, {"DaoKillTimes", &DaoKillTimes},
+           {"QiangKillTimes", &QiangKillTimes}, {"GongKillTimes", &GongKillTimes}, {"DunKillTimes", &DunKillTimes},
+           {"RenzheKillTimes", &RenzheKillTimes}, {"totalEnemyKills", &totalEnemyKills},
+           {"totalUltTimes", &totalUltTimes}, {"signInDays", &signInDays}})
+    notNegative(name, *v);
+  auto& done = finishedAchievement;
+  const size_t before = done.size();
+  std::sort(done.begin(), done.end());
+  done.erase(std::unique(done.begin(), done.end()), done.end());
+  if (done.size() != before)
+    report.problems.push_back("finishedAchievement: " + std::to_string(before - done.size()) + " repeated entries dropped");
 }

@@ -25,6 +25,13 @@ class PlayerData {
   /// Reads a parsed file (a JSON object). Missing members keep their defaults, unknown ones are
   /// ignored, and a value of the wrong kind keeps the default and is listed in `report`.
   static PlayerData FromJson(const nlohmann::ordered_json& j, ReadReport& report);
+  /// Values the file held that no play could have produced, put right after reading: negative coins,
+  /// progress or counters become 0, and the completed goals are sorted with repeats dropped. Each
+  /// member put right is listed once in `report` with how many entries changed.
+  void Repair(ReadReport& report);
+  /// counter + n, held within 0..INT_MAX: coins and counters never wrap around.
+  static void Add(int& counter, long long n);
+
   /// Calls f(name, member) for every stored member in file order (const or not, as `d` is).
   template <class Self, class F>
   static void ForEachMember(Self& d, F&& f);

@@ -18,6 +18,8 @@ namespace {
 
 // A record is a flat object with a few lists of numbers and small objects; anything nested deeper is not one.
 constexpr int kMaxRecordDepth = 32;
+// A full record is a few kilobytes; one this large was not written by the game, and reading it would stall the start.
+constexpr size_t kMaxRecordBytes = size_t{1} << 20;
 
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
@@ -124,6 +126,11 @@ SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path,
     case AtomicFile::ReadResult::Failed: return ReadResult::Bad;
     case AtomicFile::ReadResult::Ok: break;
   }
+  if (text.size() > kMaxRecordBytes) {
+    error = "the file is " + std::to_string(text.size()) + " bytes, more than a record can be (" +
+            std::to_string(kMaxRecordBytes) + ")";
+    return ReadResult::Bad;
+  }
   OJson j;
   try {
     j = engine::ParseJsonText<OJson>(path, text, kMaxRecordDepth);
@@ -137,6 +144,7 @@ SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path,
   }
   PlayerData::ReadReport report;
   out = PlayerData::FromJson(j, report);
+  out.Repair(report);
   // An older file simply lacks the newer members; that is expected, so it is noted, not warned.
   if (!report.missing.empty()) Debug::Log("存档缺少字段，使用默认值：" + path + "：" + Join(report.missing));
   for (auto& p : report.problems) Debug::LogWarning("存档字段无效，使用默认值：" + path + "：" + p);
@@ -190,15 +198,27 @@ bool SaveLoadManager::MoveAside(const std::string& path) const {
 void SaveLoadManager::Settle(PlayerData& d) {
   // One more day for every load on a local date other than that of the last write, however many
   // days lie between (a clock set back counts too).
-  if (SaveClock::LocalDay(d.saveDataTime) != SaveClock::LocalDay(SaveClock::Now())) d.signInDays += 1;
+  // A stamp no clock could have written (a hand-edited file) says nothing about the last day played.
+  if (!SaveClock::InRange(d.saveDataTime))
+    Debug::LogWarning("存档时间 " + std::to_string(d.saveDataTime) + " 超出可用范围，按未知处理，签到天数不变");
+  else if (SaveClock::LocalDay(d.saveDataTime) != SaveClock::LocalDay(SaveClock::Now()))
+    PlayerData::Add(d.signInDays, 1);
   auto& list = d.finishedAchievement;
+  size_t unknown = 0;
+  int firstUnknown = 0;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [](int i) {
+                            [&](int i) {
                               if (common::IGoalCatalogue::HasGoal(i)) return false;
-                              Debug::LogWarning("存档中的目标序号 " + std::to_string(i) + " 不在目标表中，已跳过");
+                              if (unknown++ == 0) firstUnknown = i;
                               return true;
                             }),
              list.end());
+  // One line however many: a damaged file may hold millions.
+  if (unknown == 1)
+    Debug::LogWarning("存档中的目标序号 " + std::to_string(firstUnknown) + " 不在目标表中，已跳过");
+  else if (unknown > 1)
+    Debug::LogWarning("存档中有 " + std::to_string(unknown) + " 个目标序号不在目标表中（首个为 " +
+                      std::to_string(firstUnknown) + "），已跳过");
 }
 
 engine::Json SaveLoadManager::DumpState() {

@@ -69,4 +69,24 @@ TEST_F(CommandLine, AContentFolderWithANumberBeyondDoubleRangeIsRefusedNamingThe
   EXPECT_NE(r.err.find("a number out of range at line 2, column 33"), std::string::npos) << r.err;
 }
 
+// A record at the edge of every range (a hand-edited or damaged file) still starts the game, and play on
+// top of it neither wraps the coins nor trips the sanitizers.
+TEST_F(CommandLine, ARecordAtTheLimitsStartsAndPlays) {
+  for (const char* time : {"1000000000000000", "-1000000000000000"}) {
+    SCOPED_TRACE(time);
+    fs::create_directories(dir / "edge_data");
+    std::ofstream(dir / "edge_data" / "savedata.json")
+        << "{\"coins\": 2147483647, \"totalEnemyKills\": 2147483647, \"DaoKillTimes\": 2147483647, "
+           "\"unlockedStoryMode\": 2147483647, \"saveDataTime\": " << time << "}";
+    const auto r = testing_host::RunGame(dir, "edge", "--headless --scene Endless --autoplay --seed 1 --frames 900");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    ASSERT_TRUE(r.dump.contains("save")) << r.out;
+    EXPECT_GT(r.dump["level"]["killTotal"].get<int>(), 0);  // blows were struck on top of the full purse
+    EXPECT_EQ(r.dump["save"]["record"]["coins"], 2147483647);
+    EXPECT_EQ(r.dump["save"]["record"]["totalEnemyKills"], 2147483647);
+    fs::remove_all(dir / "edge_data");
+  }
+}
+
 }  // namespace

@@ -238,7 +238,9 @@ TEST_F(StartScript, ARecordBeyondTheLevelsOpensTheStripClampedWithAWarningAndKee
     int unlocked;
     const char* cards;
     int clamped;
-  } cases[] = {{12, "CCCCC", 5}, {-4, "OLLLL", 0}};
+    const char* warning;
+    int stored;  // what the start screen's save writes back: a count beyond the levels is kept, below 0 is not
+  } cases[] = {{12, "CCCCC", 5, "存档的 unlockedStoryMode 为 12", 12}, {-4, "OLLLL", 0, "unlockedStoryMode: -4 is below 0", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlocked);
     PlayerData d;
@@ -251,10 +253,9 @@ TEST_F(StartScript, ARecordBeyondTheLevelsOpensTheStripClampedWithAWarningAndKee
     EXPECT_EQ(Cards(r.start()), c.cards);
     EXPECT_EQ(r.start()["strip"]["unlockedLevels"], c.clamped);
     EXPECT_EQ(r.start()["coinsShown"], Json::array({"55"}));
-    EXPECT_NE((r.out + r.err).find("存档的 unlockedStoryMode 为 " + std::to_string(c.unlocked)), std::string::npos)
-        << r.out;
+    EXPECT_NE((r.out + r.err).find(c.warning), std::string::npos) << r.out;
     const Json f = SavedFile("bad");
-    EXPECT_EQ(f["unlockedStoryMode"], c.unlocked) << "the record is not rewritten";
+    EXPECT_EQ(f["unlockedStoryMode"], c.stored);
     EXPECT_EQ(f["coins"], 55);
     EXPECT_EQ(f["unlockedWeapons"], Json::array({2}));
   }

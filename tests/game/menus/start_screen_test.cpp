@@ -319,7 +319,7 @@ TEST_F(StartScreen, ARecordOutsideTheLevelsOpensTheStripClampedAndKeepsTheRest) 
   } cases[] = {
       {9, "CCCCC", 5, true, true},
       {6, "CCCCC", 5, true, true},
-      {-3, "OLLLL", 0, false, true},
+      {-3, "OLLLL", 0, false, false},  // put right to 0 when the record is read, before the strip opens
       {5, "CCCCC", 5, true, false},
       {2, "CCOLL", 2, false, false},
   };
@@ -341,7 +341,7 @@ TEST_F(StartScreen, ARecordOutsideTheLevelsOpensTheStripClampedAndKeepsTheRest) 
     EXPECT_EQ(Coins(), "321");
     // the record is kept as it was: the start screen's save writes it back whole
     const Json f = SavedFile();
-    EXPECT_EQ(f["unlockedStoryMode"], c.unlocked);
+    EXPECT_EQ(f["unlockedStoryMode"], std::max(c.unlocked, 0));
     EXPECT_EQ(f["coins"], 321);
     EXPECT_EQ(f["unlockedHats"], Json::array({1, 2}));
     EXPECT_EQ(f["finishedAchievement"], Json::array({1}));

@@ -2,6 +2,8 @@
 // save and load, the start-up order, and every way the file can go wrong without the player losing
 // progress (truncated, garbage, an older version, a folder that refuses writes).
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -568,6 +570,89 @@ TEST_F(SaveTest, AWarningNamesABadValueByItsKindNeverItsWholeText) {
       }
     EXPECT_TRUE(found) << member;
   }
+}
+
+// Values no play could have written are put right on load, each member with one line, and the rest kept.
+TEST_F(SaveTest, ImpossibleValuesArePutRightWithOneLineAMember) {
+  links::FakeGoalCatalogue catalogue;
+  catalogue.Install();
+  catalogue.goalId = [](int i) -> std::optional<std::string> {
+    if (i < 0 || i >= 37) return std::nullopt;
+    return "goal_" + std::to_string(i);
+  };
+  std::string goals = "[5, 3, 5, 5, 3";
+  for (int i = 0; i < 100000; ++i) goals += ", " + std::to_string(1000 + i);  // unknown to the catalogue
+  goals += "]";
+  WriteFile(File(), "{\"coins\": -40, \"unlockedStoryMode\": -3, \"totalEnemyKills\": -1, \"streak5Times\": 4, "
+                    "\"saveDataTime\": 1000000000000000, \"signInDays\": 6, \"finishedAchievement\": " + goals + "}");
+  const size_t mark = host.log().lines().size();
+  EXPECT_NO_THROW(slm->Load());
+  const auto& d = SaveLoadManager::currentData;
+  EXPECT_EQ(d.coins, 0);
+  EXPECT_EQ(d.unlockedStoryMode, 0);
+  EXPECT_EQ(d.totalEnemyKills, 0);
+  EXPECT_EQ(d.streak5Times, 4);
+  EXPECT_EQ(d.signInDays, 6);  // the last day played is unknown: no day is added
+  EXPECT_EQ(d.finishedAchievement, (std::vector<int>{3, 5}));
+  const size_t warnings = host.log().Count(LogLevel::Warning);
+  EXPECT_LE(warnings, 8u);  // coins, progress, kills, repeats, the time, the unknown goals: not 100,000 lines
+  for (const char* part : {"coins: -40 is below 0", "unlockedStoryMode: -3 is below 0", "totalEnemyKills: -1",
+                           "finishedAchievement: 3 repeated entries dropped", "存档时间 1000000000000000 超出可用范围",
+                           "存档中有 100000 个目标序号不在目标表中（首个为 1000）"}) {
+    bool found = false;
+    for (size_t i = mark; i < host.log().lines().size(); ++i)
+      found = found || host.log().lines()[i].text.find(part) != std::string::npos;
+    EXPECT_TRUE(found) << part;
+  }
+  // Written back whole and sane; the time is that of this write.
+  slm->Save();
+  EXPECT_EQ(FileJson(File())["coins"], 0);
+  EXPECT_EQ(FileJson(File())["saveDataTime"], now);
+}
+
+TEST_F(SaveTest, ClockReadersAnswerForEveryTimeWithoutOverflow) {
+  for (int64_t t : {int64_t{-1000000000000000}, int64_t{1000000000000000}, std::numeric_limits<int64_t>::min(),
+                    std::numeric_limits<int64_t>::max(), int64_t{253402300800}}) {
+    SCOPED_TRACE(t);
+    EXPECT_FALSE(SaveClock::InRange(t));
+    EXPECT_EQ(SaveClock::LocalDay(t), 0);
+    EXPECT_EQ(SaveClock::ShortDateTime(t), "");
+    EXPECT_EQ(SaveClock::FileStamp(t), "unknown-time");
+  }
+  EXPECT_EQ(SaveClock::LocalDay(253402300799 - 8 * 3600), 99991231);
+}
+
+TEST_F(SaveTest, CoinsAndCountersHoldAtTheLargestValueInsteadOfWrapping) {
+  struct Case {
+    int start;
+    long long add;
+    int expected;
+  } cases[] = {{std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max()},
+               {std::numeric_limits<int>::max() - 5, 10, std::numeric_limits<int>::max()},
+               {10, -30, 0},
+               {7, 3, 10}};
+  for (auto& c : cases) {
+    int v = c.start;
+    PlayerData::Add(v, c.add);
+    EXPECT_EQ(v, c.expected) << c.start << " + " << c.add;
+  }
+}
+
+TEST_F(SaveTest, AFileLargerThanAnyRecordIsMovedAsideAndTheBackupTakesOver) {
+  SaveLoadManager::currentData.coins = 50;
+  slm->Save();
+  SaveLoadManager::currentData.coins = 70;
+  slm->Save();  // the 50-coin file is now the backup
+  std::string big = "{\"coins\": 9, \"finishedAchievement\": [0";
+  while (big.size() < (size_t{1} << 20)) big += ", 0";
+  WriteFile(File(), big + "]}");
+  SaveLoadManager::currentData = PlayerData();
+  const size_t mark = host.log().lines().size();
+  EXPECT_NO_THROW(slm->Load());
+  EXPECT_EQ(SaveLoadManager::currentData.coins, 50);
+  EXPECT_EQ(SaveLoadManager::lastLoadSource(), "backup");
+  EXPECT_TRUE(ErrorNames(mark, File(), "more than a record can be"));
+  EXPECT_EQ(FilesStartingWith(folder, "filessavedata.json.broken-").size(), 1u);
 }
 
 /// Makes the data folder refuse the save and answers whether it took effect. Undone by Allow().
