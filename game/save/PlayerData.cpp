@@ -77,7 +77,11 @@ std::string Decode(const OJson& j, int64_t& v) {
 }
 std::string Decode(const OJson& j, float& v) {
   if (!j.is_number()) return "expected a number, found " + Brief(j);
-  v = j.get<float>();
+  const double d = j.get<double>();
+  // Beyond float's range the value would become an infinity (and be saved as 0): keep the default.
+  if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+    return "expected a number within float range, found " + Brief(j);
+  v = static_cast<float>(d);
   return {};
 }
 std::string Decode(const OJson& j, std::string& v) {

@@ -583,7 +583,7 @@ TEST_F(SaveTest, ImpossibleValuesArePutRightWithOneLineAMember) {
   std::string goals = "[5, 3, 5, 5, 3";
   for (int i = 0; i < 100000; ++i) goals += ", " + std::to_string(1000 + i);  // unknown to the catalogue
   goals += "]";
-  WriteFile(File(), "{\"coins\": -40, \"unlockedStoryMode\": -3, \"totalEnemyKills\": -1, \"streak5Times\": 4, "
+  WriteFile(File(), "{\"settingSoundVolumeAll\": 1e300, \"settingSoundVolumeBGM\": -1e300, \"coins\": -40, \"unlockedStoryMode\": -3, \"totalEnemyKills\": -1, \"streak5Times\": 4, "
                     "\"saveDataTime\": 1000000000000000, \"signInDays\": 6, \"finishedAchievement\": " + goals + "}");
   const size_t mark = host.log().lines().size();
   EXPECT_NO_THROW(slm->Load());
@@ -591,12 +591,14 @@ TEST_F(SaveTest, ImpossibleValuesArePutRightWithOneLineAMember) {
   EXPECT_EQ(d.coins, 0);
   EXPECT_EQ(d.unlockedStoryMode, 0);
   EXPECT_EQ(d.totalEnemyKills, 0);
+  EXPECT_FLOAT_EQ(d.settingSoundVolumeAll, 1.0f);  // not an infinity that would be saved as 0 (muted)
+  EXPECT_FLOAT_EQ(d.settingSoundVolumeBGM, 1.0f);
   EXPECT_EQ(d.streak5Times, 4);
   EXPECT_EQ(d.signInDays, 6);  // the last day played is unknown: no day is added
   EXPECT_EQ(d.finishedAchievement, (std::vector<int>{3, 5}));
   const size_t warnings = host.log().Count(LogLevel::Warning);
-  EXPECT_LE(warnings, 8u);  // coins, progress, kills, repeats, the time, the unknown goals: not 100,000 lines
-  for (const char* part : {"coins: -40 is below 0", "unlockedStoryMode: -3 is below 0", "totalEnemyKills: -1",
+  EXPECT_LE(warnings, 10u);  // volumes, coins, progress, kills, repeats, the time, the unknown goals: not 100,000 lines
+  for (const char* part : {"settingSoundVolumeAll: expected a number within float range, found 1e+300", "coins: -40 is below 0", "unlockedStoryMode: -3 is below 0", "totalEnemyKills: -1",
                            "finishedAchievement: 3 repeated entries dropped", "存档时间 1000000000000000 超出可用范围",
                            "存档中有 100000 个目标序号不在目标表中（首个为 1000）"}) {
     bool found = false;
