@@ -38,11 +38,11 @@ void TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
   r.byType.emplace(info->type, info.get());
   r.all.push_back(std::move(info));
 }
-std::string TypeRegistry::Place(const std::source_location& at) {
-  std::string file = at.file_name();
+std::string TypeRegistry::Place(const char* fileName, unsigned line) {
+  std::string file = fileName;
   // build folders see sources as "../../engine/..."; the message names them from the source tree
   while (file.rfind("../", 0) == 0) file.erase(0, 3);
-  return file + ":" + std::to_string(at.line());
+  return file + ":" + std::to_string(line);
 }
 void TypeRegistry::RefuseSecond(const std::string& name, const std::string& first, const std::string& second,
                                 const std::string& asName) {

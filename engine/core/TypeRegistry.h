@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -365,10 +364,12 @@ class TypeRegistry {
   /// Registers T under `name`; T::Reflect(TypeBuilder<T>&) is called when present. Running the same
   /// registration again (a module installed anew) answers the first one; a second registration of the name
   /// or of the class elsewhere throws RegistrationError.
+  // The caller's file and line come from the compilers' builtins rather than std::source_location, which
+  // clang 14 (the fuzz build) cannot provide over libstdc++ 12.
   template <class T>
-  static TypeInfo& Register(const std::string& name, int executionOrder = 0,
-                            std::source_location at = std::source_location::current()) {
-    const std::string where = Place(at);
+  static TypeInfo& Register(const std::string& name, int executionOrder = 0, const char* file = __builtin_FILE(),
+                            unsigned line = __builtin_LINE()) {
+    const std::string where = Place(file, line);
     if (auto* existing = Find(name)) {
       if (existing->type != std::type_index(typeid(T)) || existing->registeredAt != where)
         RefuseSecond(name, existing->registeredAt, where);
@@ -400,7 +401,7 @@ class TypeRegistry {
 
  private:
   static void Add(std::unique_ptr<TypeInfo> info);
-  static std::string Place(const std::source_location& at);
+  static std::string Place(const char* file, unsigned line);
   /// Throws RegistrationError: `name` was registered at `first` and again at `second` (as `asName`).
   [[noreturn]] static void RefuseSecond(const std::string& name, const std::string& first, const std::string& second,
                                         const std::string& asName = {});
