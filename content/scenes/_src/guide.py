@@ -68,9 +68,9 @@ def page(i):
     }
 
 
-def caption(t, above):
+def caption(t, at):
     """The caption box of a zooming button: its first child, shown while the mouse is over the button."""
-    return {"name": "Caption", "transform": centred((220, 64), (0, above)),
+    return {"name": "Caption", "transform": centred((220, 64), at),
             "components": [{"type": "Image", "sprite": "art/hud/brush_strip_white.svg", "color": "#F2EBDDF0",
                             "raycastTarget": False}],
             "children": [{"name": "Text", "transform": STRETCH,
@@ -79,7 +79,7 @@ def caption(t, above):
                                           "horizontalOverflow": "Overflow"}]}]}
 
 
-def button(name, label, cap, size, pos, face, method, above):
+def button(name, label, cap, size, pos, face, method, cap_at):
     return {
         "name": name, "transform": centred(size, pos),
         "components": [
@@ -89,7 +89,7 @@ def button(name, label, cap, size, pos, face, method, above):
              "onClick": [{"target": "/MainCanvas/Guide:GuidePanel", "method": method}]},
             {"type": "ButtonZoom"}],
         "children": [
-            caption(cap, above),
+            caption(cap, cap_at),
             {"name": "Label", "transform": STRETCH,
              "components": [{"type": "Text", "text": label, "fontSize": int(size[0] * 0.36), "color": face,
                              "alignment": "MiddleCenter", "font": "title", "raycastTarget": False,
@@ -127,9 +127,11 @@ def guide():
                 {"name": "TouchAreas", "transform": STRETCH, "components": [{"type": "TouchOnly"}],
                  "children": [tap_zone("TapBefore", True, "GuideBefore"), tap_zone("TapNext", False, "GuideNext")]},
                 {"name": "Page", "transform": STRETCH},
-                button("Before", "上", "上一页", (140, 140), (-380, -370), INK, "GuideBefore", 105),
-                button("Next", "下", "下一页", (140, 140), (380, -370), RED, "GuideNext", 105),
-                button("Close", "闭", "关闭指南", (100, 100), (430, 380), G2, "GuideClose", -85),
+                button("Before", "上", "上一页", (140, 140), (-380, -370), INK, "GuideBefore", (0, 105)),
+                button("Next", "下", "下一页", (140, 140), (380, -370), RED, "GuideNext", (0, 105)),
+                # Under the close button and drawn in toward the card's middle: the card's corner is near
+                # the screen's edge on an upright phone, and the caption grows with its button.
+                button("Close", "闭", "关闭指南", (100, 100), (430, 380), G2, "GuideClose", (-70, -85)),
             ],
         }],
     }
