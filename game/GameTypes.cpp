@@ -1,5 +1,8 @@
 #include "GameTypes.h"
 
+#include "audio/AudioManager.h"
+#include "audio/BgmTrigger.h"
+#include "audio/UiSounds.h"
 #include "combat/CharacterController.h"
 #include "combat/CombatDump.h"
 #include "combat/CombatSounds.h"
@@ -38,8 +41,11 @@
 #include "level/MissionItem.h"
 #include "level/PanelShow.h"
 #include "level/TitleSounds.h"
+#include "menus/ButtonZoom.h"
 #include "menus/CurvedRichText.h"
 #include "menus/CurvedText.h"
+#include "menus/DoubleClick.h"
+#include "menus/GuidePanel.h"
 #include "menus/VerticalText.h"
 #include "menus/ButtonLevel.h"
 #include "menus/SelectLevel.h"
@@ -47,6 +53,8 @@
 #include "menus/StartDump.h"
 #include "menus/StartLevelManager.h"
 #include "menus/StartManager.h"
+#include "menus/TouchOnly.h"
+#include "menus/Touchable.h"
 #include "save/SaveLoadManager.h"
 #include "util/AnimatorRandomParameter.h"
 #include "util/CameraPathTransparent.h"
@@ -115,6 +123,15 @@ void RegisterGameTypes() {
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");
   StartDump::Install();
+  // The named sounds, the music zones and the guide's pages with their buttons.
+  UiSounds::Register();
+  TypeRegistry::Register<AudioManager>("AudioManager");
+  TypeRegistry::Register<BgmTrigger>("BgmTrigger");
+  TypeRegistry::Register<GuidePanel>("GuidePanel");
+  TypeRegistry::Register<ButtonZoom>("ButtonZoom");
+  TypeRegistry::Register<quorvel::scripts::contentDB::DoubleClick>("DoubleClick");
+  TypeRegistry::Register<common::ui::Touchable>("Touchable");
+  TypeRegistry::Register<TouchOnly>("TouchOnly");
   // The 3D colliders that the camera components cast against, then the toolkit's components.
   engine::RegisterPhysics3DTypes();
   TypeRegistry::Register<util::SelfDestroy>("SelfDestroy");

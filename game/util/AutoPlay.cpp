@@ -21,6 +21,7 @@
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "level/LevelManager.h"
 
@@ -622,6 +623,16 @@ void AutoPlay::Release(Vector2 pixel) {
   held_ = false;
 }
 
+bool AutoPlay::CloseOpenGuide() {
+  engine::GameObject* close = engine::GameObject::Find("/MainCanvas/Guide/Card/Close");
+  if (!close || !close->activeInHierarchy()) return false;
+  const Vector2 pixel = engine::ui::Canvas::WorldToScreen(close->transform()->position());
+  // Down on one frame, up on the next: a click.
+  if (held_) Release(pixel);
+  else Press(pixel);
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame
 
@@ -649,6 +660,7 @@ void AutoPlay::Step() {
     if (held_) Release(pointer_);
     return;
   }
+  if (cc->state == CharacterState::Idle && CloseOpenGuide()) return;
 
   if (Tracing() && static_cast<int>(cc->state) != lastState_) {
     std::fprintf(stderr, "[bot f%d] state %d -> %d mana=%.0f\n", engine::Time::frameCount, lastState_,

@@ -151,6 +151,9 @@ class AutoPlay {
   void MoveTo(engine::Vector2 pixel);
   void Press(engine::Vector2 pixel);
   void Release(engine::Vector2 pixel);
+  /// A guide open over the level is closed first, as a player would: a click on its close button.
+  /// Answers whether one was open (this frame went to it).
+  bool CloseOpenGuide();
 
   void StepIdle(CharacterController& cc);
   void StepGathering(CharacterController& cc);

@@ -36,7 +36,9 @@
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
 #include "level/MissionDisplay.h"
+#include "menus/GuidePanel.h"
 #include "menus/StartManager.h"
+#include "menus/TouchOnly.h"
 #include "save/SaveLoadManager.h"
 
 using namespace engine;
@@ -230,6 +232,41 @@ INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes),
                                             ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5")),
                          CaseName);
+
+class GuideLayout : public LayoutFit {};
+
+TEST_P(GuideLayout, EveryPageOfTheGuideFits) {
+  // The guide opens as the first entry's title card lets the swordsman go.
+  ASSERT_NE(Open("Level_1", false), nullptr);
+  ASSERT_TRUE(host.StepUntil([] { return GameObject::Find("/MainCanvas/Guide") != nullptr; }, 60 * 8));
+  GuidePanel* guide = GameObject::Find("/MainCanvas/Guide")->GetComponent<GuidePanel>();
+  ASSERT_NE(guide, nullptr);
+  Run(0.5f);
+  const int pages = static_cast<int>(guide->panelPrefabList.size());
+  ASSERT_EQ(pages, 6);
+  const std::string card = "MainCanvas/Guide/Card/";
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) guide->GuideNext();
+    Run(0.3f);
+    const std::string page = card + "Page/Page" + std::to_string(i + 1) + "/";
+    ExpectInsideScreen("Level_1 guide page " + std::to_string(i + 1),
+                       {page + "Title", page + "Picture", page + "Body", page + "Number", card + "Before",
+                        card + "Next/Label", card + "Close/Label"});
+  }
+  // A caption beside its button, under the mouse.
+  const Vector2 close = ui::Canvas::WorldToScreen(GameObject::Find("/" + card + "Close")->transform()->position());
+  host.PointerMove(close.x, close.y);
+  Run(0.4f);
+  ExpectInsideScreen("Level_1 guide caption", {card + "Close/Caption", card + "Close/Caption/Text"});
+  // A finger: the card's halves become tap zones.
+  TouchOnly::SetTouchPlay(true);
+  Run(0.1f);
+  ExpectInsideScreen("Level_1 guide by touch", {card + "TouchAreas/TapBefore", card + "TouchAreas/TapNext"});
+  TouchOnly::SetTouchPlay(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GuideLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Level_1")), CaseName);
 
 class EndlessLayout : public LayoutFit {};
 

@@ -48,10 +48,12 @@ class GameScript : public ::testing::Test {
 
 constexpr const char* kLevel = "--headless --scene Level_1 --seed 1";
 
-// Level_1's title card holds the swordsman (and hides the HUD) for its first seconds on a first entry:
-// every gesture below comes after it, at 6 s.
+// Level_1's title card holds the swordsman (and hides the HUD) for its first seconds on a first entry, and
+// opens the guide as it lets him go: each script closes the guide at 5.8 s, and every gesture below comes
+// after that, at 6 s.
+#define CLOSE_GUIDE "5.8 tap /MainCanvas/Guide/Card/Close\n"
 constexpr const char* kPauseThenResume =
-    "# the HUD's pause button, then the pause panel's resume button\n"
+    "# the HUD's pause button, then the pause panel's resume button\n" CLOSE_GUIDE
     "6 tap /MainCanvas/HUD/PauseButton\n"
     "8 tap MainCanvas/PausePanel/Buttons/Main\n";
 
@@ -61,7 +63,8 @@ TEST_F(GameScript, ThePauseButtonPausesTheLevelAndTheResumeButtonRunsItAgainAtAn
     SCOPED_TRACE(size);
     const std::string args = std::string(kLevel) + " --size " + size;
     // At 7 s: paused, under the panel.
-    const RunResult paused = Run("paused", args + " --frames 420", kPauseThenResume);
+    // A data folder of its own for each size: each run is a first entry, with the title card and the guide.
+    const RunResult paused = Run(std::string("paused_") + size, args + " --frames 420", kPauseThenResume);
     ASSERT_EQ(paused.status, 0) << paused.err;
     const Json& p = paused.dump;
     EXPECT_TRUE(p["level"]["panels"]["pauseGamePanel"].get<bool>());
@@ -71,7 +74,7 @@ TEST_F(GameScript, ThePauseButtonPausesTheLevelAndTheResumeButtonRunsItAgainAtAn
     EXPECT_EQ(p["player"]["state"], "Idle") << "the press went to the button, not to the gathering under it";
 
     // At 10 s: running again; the level's clocks stood still for the two seconds of the pause.
-    const RunResult resumed = Run("resumed", args + " --frames 600", kPauseThenResume);
+    const RunResult resumed = Run(std::string("resumed_") + size, args + " --frames 600", kPauseThenResume);
     ASSERT_EQ(resumed.status, 0) << resumed.err;
     const Json& r = resumed.dump;
     EXPECT_FALSE(r["level"]["panels"]["pauseGamePanel"].get<bool>());
@@ -113,7 +116,7 @@ TEST_F(GameScript, TheFailurePanelsRetryButtonStartsTheArenaAfresh) {
 TEST_F(GameScript, AHoldOnTheWorldGathersAndItsReleaseDashes) {
   // The hearts are drawn over the world but take no pointer: a hold there presses the world, aiming
   // up and to the left of the swordsman (the hearts sit at the screen's top left).
-  const std::string script = "6 hold /MainCanvas/HUD/Hearts 1.5\n";
+  const std::string script = CLOSE_GUIDE "6 hold /MainCanvas/HUD/Hearts 1.5\n";
   const RunResult start = Run("start", std::string(kLevel) + " --frames 300");
   const RunResult holding = Run("holding", std::string(kLevel) + " --frames 420", script);
   const RunResult dashed = Run("dashed", std::string(kLevel) + " --frames 540", script);
@@ -137,7 +140,7 @@ TEST_F(GameScript, AHoldOnTheWorldGathersAndItsReleaseDashes) {
 
 TEST_F(GameScript, ADragOfTheStickAimsAndTheReleaseDashesThatWay) {
   // The on-screen stick: pressed at its centre, pushed 120 px right and 60 px up over a second.
-  const std::string script = "6 drag /MainCanvas/Joystick 120 -60 1.0\n";
+  const std::string script = CLOSE_GUIDE "6 drag /MainCanvas/Joystick 120 -60 1.0\n";
   const RunResult start = Run("start", std::string(kLevel) + " --frames 300");
   const RunResult aiming = Run("aiming", std::string(kLevel) + " --frames 420", script);
   const RunResult dashed = Run("dashed", std::string(kLevel) + " --frames 600", script);
@@ -196,6 +199,7 @@ TEST_F(GameScript, KeysGoByAnySdlNameAndAnUnknownNameIsRefusedBeforeTheRun) {
 TEST_F(GameScript, ARecordedRunPlaysBackToTheSameEndState) {
   // Gestures, a key and a plain pointer move go through the input path the recorder listens to.
   const std::string script =
+      CLOSE_GUIDE
       "6 tap /MainCanvas/HUD/PauseButton\n"
       "7 tap /MainCanvas/PausePanel/Buttons/Main\n"
       "8 drag /MainCanvas/Joystick 120 -60 1.0\n"
@@ -255,6 +259,7 @@ TEST_F(GameScript, AWindowedRunsRecordingPlaysHeadless) {
   // A window (on SDL's dummy video driver, small to draw quickly) at the headless frame delta: its
   // window events, pumped each frame, are fed and recorded like a player's.
   const std::string script =
+      CLOSE_GUIDE
       "6 tap /MainCanvas/HUD/PauseButton\n"
       "7 tap /MainCanvas/PausePanel/Buttons/Main\n"
       "8 drag /MainCanvas/Joystick 30 -15 1.0\n";

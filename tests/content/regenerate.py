@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Regenerates one kind of generated content into a scratch folder and compares it with the tree.
 
-    regenerate.py levels|start|art|music|goals --content DIR [--game BIN]
+    regenerate.py levels|start|guide|art|music|goals --content DIR [--game BIN]
 
 Every generated file must equal its copy under DIR, and every file of a kind that only a generator makes
-(the story levels, the start screen, the art under characters/, hud/ and level/, the level music) must come from one: a
+(the story levels, the start screen, the guide's templates, the art under characters/, hud/, level/ and guide/, the
+level music) must come from one: a
 hand-edited or hand-added file would be lost or left undocumented the next time someone regenerates. Each
 difference is printed with the file and, for text, the first lines that differ. Exit status 0 when all agree.
 """
@@ -35,7 +36,12 @@ def kinds(content, game):
         "art": (
             [sys.executable, "-B", os.path.join(art, "characters/_src/make_all.py"), "--out", "{out}"],
             art,
-            ["ART.md", "characters/*/*.svg", "hud/*.svg", "level/*.svg"],
+            ["ART.md", "characters/*/*.svg", "hud/*.svg", "level/*.svg", "guide/*.svg"],
+        ),
+        "guide": (
+            [sys.executable, "-B", os.path.join(content, "scenes/_src/guide.py"), "--out", "{out}"],
+            content,
+            ["templates/guide*.json"],
         ),
         "music": (
             [sys.executable, "-B", os.path.join(content, "sounds/_src/music.py"), "--out", "{out}"],
@@ -74,7 +80,7 @@ def describe(tree_file, new_file):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("kind", choices=["levels", "start", "art", "music", "goals"])
+    parser.add_argument("kind", choices=["levels", "start", "guide", "art", "music", "goals"])
     parser.add_argument("--content", required=True, help="the content folder of the tree")
     parser.add_argument("--game", help="the game executable (for the goal asset)")
     args = parser.parse_args()

@@ -21,6 +21,8 @@ import json
 import math
 import os
 
+from levels_sound import music_zone, with_guide
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..")
 
@@ -520,8 +522,8 @@ def level_1():
         overhang("OverhangSouth", 2.0, -h / 2 - 1.0, 180, 1.5),
     ]
     hud = [hint("按住蓄气，瞄线撞墙会折返；松手出剑，一线斩尽。", 12)]
-    return level("Level_1", w, h, (-10.5, -2.5, -70), walls, props + decor, foes, "sounds/music_level_1.wav", title,
-                 triggers=triggers, hud=hud)
+    return with_guide(level("Level_1", w, h, (-10.5, -2.5, -70), walls, props + decor, foes,
+                            "sounds/music_level_1.wav", title, triggers=triggers, hud=hud))
 
 
 def level_2():
@@ -615,8 +617,10 @@ def level_3():
     # East of the rocks the garden sleeps: its guards stir only once the swordsman stands among them.
     east = [i for i, e in enumerate(foes) if e[1] > 0]
     zone = wake_zone("EastGardenZone", 8.5, 0.0, 13.0, h - 1.0, enemy_refs(foes, east))
+    # ... and its music quickens as he steps in among them.
+    music = music_zone("EastGardenMusic", 8.5, 0.0, 13.0, h - 1.0, "sounds/music_level_3_east.wav")
     return level("Level_3", w, h, (-12.0, 1.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav", title,
-                 triggers=[zone], dormant=east)
+                 triggers=[zone, music], dormant=east)
 
 
 def level_4():

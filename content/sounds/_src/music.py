@@ -1,4 +1,4 @@
-"""Music of the five story levels: seamless loops written as 8-bit mu-law WAV files beside this folder.
+"""Music of the story levels (and of their music zones): seamless loops written as 8-bit mu-law WAV files beside this folder.
 
 This script is their source (plain Python, no packages): change a piece here and run `python3 music.py`
 (`--out DIR` writes them elsewhere, e.g. to compare).
@@ -236,6 +236,11 @@ PIECES = {
     4: dict(seed=41, bpm=84, bars=12, beats_per_bar=4, tonic=59, drums=2, flute_share=0.35, density=0.85),
     5: dict(seed=53, bpm=92, bars=14, beats_per_bar=4, tonic=55, drums=3, flute_share=0.3, density=0.9),
 }
+# Music zones: a level's second piece, heard once the swordsman walks into that part of the level. Level_3's
+# east garden, where the sleeping guards stir: the garden's own key and metre, quicker, denser, on two drums.
+ZONES = {
+    "3_east": dict(seed=38, bpm=76, bars=12, beats_per_bar=3, tonic=57, drums=2, flute_share=0.35, density=0.9),
+}
 
 
 def main():
@@ -243,9 +248,9 @@ def main():
     parser.add_argument("--out", default=os.path.normpath(OUT), help="folder to write (default: %(default)s)")
     out = parser.parse_args().out
     os.makedirs(out, exist_ok=True)
-    for n, p in PIECES.items():
+    for n, p in list(PIECES.items()) + list(ZONES.items()):
         track = piece(**p)
-        path = os.path.join(out, "music_level_%d.wav" % n)
+        path = os.path.join(out, "music_level_%s.wav" % n)
         write_mulaw(path, track.buf)
         print("wrote", path, "%.1f s" % (track.n / RATE))
 
