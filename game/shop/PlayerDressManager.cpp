@@ -153,6 +153,7 @@ void PlayerDressManager::UpdateDressOnPlayer() {
   Dress(cap.get(), capName);
   for (auto& hat : capStack) Dress(hat.get(), capName);
   Dress(neck.get(), capeName);
+  for (auto& piece : neckStack) Dress(piece.get(), capeName);
   Dress(cape.get(), capeName);
   Dress(sword.get(), swordName);
   if (engine::Transform* t = swordPartecalOffset.get()) {
@@ -259,6 +260,7 @@ void PlayerDressManager::Reflect(engine::TypeBuilder<PlayerDressManager>& t) {
       .Field("player_hurtSpark", &P::player_hurtSpark)
       .Field("player_attack3Spark", &P::player_attack3Spark)
       .Field("capStack", &P::capStack)
+      .Field("neckStack", &P::neckStack)
       .Field("dressNames", &P::dressNames)
       .Method("LoadDress", &P::LoadDress)
       .Method("UpdateDressOnPlayer", &P::UpdateDressOnPlayer)

@@ -98,6 +98,8 @@ class PlayerDressManager : public common::Singleton<PlayerDressManager> {
   // ---- the catalogue as the figure needs it ----
   /// The other hats of the hearts stack: they wear the cap too.
   std::vector<engine::Ref<engine::SpriteResolver>> capStack;
+  /// The other pieces of the neck (the second sash end): they wear the cape's name too.
+  std::vector<engine::Ref<engine::SpriteResolver>> neckStack;
   /// The item name of index i in every type (set i); empty: indices and names go unchecked.
   std::vector<std::string> dressNames;
 
