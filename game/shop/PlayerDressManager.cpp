@@ -64,6 +64,16 @@ Json NameOrNull(engine::Transform* t) {
 
 void PlayerDressManager::Start() { LoadDress(); }
 
+void PlayerDressManager::Update() {
+  if (Worn() != loadedWorn_) LoadDress();
+}
+
+std::string PlayerDressManager::Worn() const {
+  const PlayerData& d = SaveLoadManager::currentData;
+  return d.capName + '\n' + d.capeName + '\n' + d.swordName + '\n' + std::to_string(d.currentHat) + ',' +
+         std::to_string(d.currentScarf) + ',' + std::to_string(d.currentWeapon);
+}
+
 engine::SpriteResolver* PlayerDressManager::PartOf(ItemType type) const {
   switch (type) {
     case ItemType::cap: return cap.get();
@@ -117,6 +127,7 @@ engine::TemplateRef PlayerDressManager::PrefabAt(const std::vector<engine::Templ
 
 void PlayerDressManager::LoadDress() {
   for (ItemType t : kTypes) MendRecord(t);
+  loadedWorn_ = Worn();
   capName = ShownItem(ItemType::cap).name;
   capeName = ShownItem(ItemType::cape).name;
   const Shown s = ShownItem(ItemType::sword);

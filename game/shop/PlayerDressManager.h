@@ -15,6 +15,9 @@
 // Trying on (the shop's try-before-buy): Preview() shows an item on the figure without touching the
 // record; EndPreview() puts the worn dress back. While a preview shows, capName/capeName/swordName
 // hold the names shown, and the set test, the set effect and the shop's set line follow them.
+//
+// The figure follows the record: when its worn names or indices change by other means than this
+// component (the start screen's wipe, an advert's unlock), the next frame dresses him again.
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +64,8 @@ class PlayerDressManager : public common::Singleton<PlayerDressManager> {
   static engine::Json DumpWorn();
 
   void Start() override;
+  /// Dresses the figure again when the record's worn items changed since the last LoadDress().
+  void Update() override;
   static void Reflect(engine::TypeBuilder<PlayerDressManager>& t);
   /// After the save manager's Load(), which fills the record this reads.
   static constexpr int kExecutionOrder = -850;
@@ -121,7 +126,11 @@ class PlayerDressManager : public common::Singleton<PlayerDressManager> {
   /// The entry of `list` at `index`, or null (logged) when the list is too short.
   engine::TemplateRef PrefabAt(const std::vector<engine::TemplateRef>& list, int index, const char* what) const;
 
+  /// The record's worn names and indices as of the last LoadDress().
+  std::string Worn() const;
+
   std::optional<Shown> preview_[3];
+  std::string loadedWorn_;
   int swordIndex_ = 0;
   bool fullSet_ = false;
 };
