@@ -56,6 +56,7 @@
 #include "menus/TouchOnly.h"
 #include "menus/Touchable.h"
 #include "save/SaveLoadManager.h"
+#include "shop/PlayerDressManager.h"
 #include "util/AnimatorRandomParameter.h"
 #include "util/CameraPathTransparent.h"
 #include "util/DisableOnStart.h"
@@ -132,6 +133,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<quorvel::scripts::contentDB::DoubleClick>("DoubleClick");
   TypeRegistry::Register<common::ui::Touchable>("Touchable");
   TypeRegistry::Register<TouchOnly>("TouchOnly");
+  TypeRegistry::Register<PlayerDressManager>("PlayerDressManager", PlayerDressManager::kExecutionOrder);
+  CombatDump::dressOnFigure = &PlayerDressManager::DumpWorn;
   // The 3D colliders that the camera components cast against, then the toolkit's components.
   engine::RegisterPhysics3DTypes();
   TypeRegistry::Register<util::SelfDestroy>("SelfDestroy");

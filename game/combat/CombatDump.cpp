@@ -57,7 +57,8 @@ Json CombatDump::Player() {
               {"inAccumulatedTime", JsonFloat(c->inAccumulatedTime)},
               {"isDied", c->isDied},
               {"bouncePointList", path},
-              {"totalTravel", JsonFloat(c->totalTravel)}};
+              {"totalTravel", JsonFloat(c->totalTravel)},
+              {"dress", dressOnFigure ? dressOnFigure() : Json(nullptr)}};
 }
 
 Json CombatDump::Clocks() {

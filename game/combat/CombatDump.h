@@ -9,8 +9,11 @@ class CombatDump {
   static void Install();
 
   /// Position, rotation angle about z (degrees), state, hearts, mana, gathered breath, death flag and
-  /// the planned path; null without a controller in the scene.
+  /// the planned path, and what the figure wears (`dress`, from dressOnFigure); null without a
+  /// controller in the scene.
   static engine::Json Player();
+  /// The worn dress on the swordsman's figure, set by the dress-up; null reads as no dress section.
+  static inline engine::Json (*dressOnFigure)() = nullptr;
   /// The player and enemy scales and times, and the engine's time scale; the game clocks are null
   /// without a TimeManager.
   static engine::Json Clocks();

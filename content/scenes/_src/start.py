@@ -8,6 +8,8 @@ import argparse
 import json
 import os
 
+import start_swordsman
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
@@ -163,16 +165,6 @@ def confirm_panel():
     ], active=False)
 
 
-def character():
-    """The swordsman seen from above as in the levels, standing by the circle: entering a
-    level he steps to its centre, turns about and shrinks (the start screen's CharacterAni)."""
-    parts = [("Cape", "cape", (0, -10)), ("StripA", "strip_a", (-16, -26)), ("StripB", "strip_b", (14, -28)),
-             ("Body", "body", (0, 0)), ("Sword", "sword", (45, 42)), ("Head", "head", (0, 4)),
-             ("Hat", "hat", (0, 4))]
-    return obj("Character", rect((150, 150), (150, -120)), [], [
-        obj(name, rect((150, 150), pos), [image(f"art/characters/swordsman/{svg}.svg")]) for name, svg, pos in parts])
-
-
 def canvas(levels):
     """The canvas scales by the screen's shorter side, so it is 1080 units on that side: 1920 x 1080 on a
     desktop window, 1440 x 1080 on a 4:3 tablet, 1080 x 1920 on a phone held upright. Everything centred keeps
@@ -182,7 +174,7 @@ def canvas(levels):
     enter = obj("Enter", rect((300, 300), (0, -130)), [image("art/ui/ink_circle.svg", INK, raycast=True),
                                                       button((START, "OpenLevelPanel"))], [
         obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("入阵", 88, RED)]),
-        character(),
+        start_swordsman.character(),
     ])
     challenge = obj("Challenge", rect((220, 220), (360, -130)), [
         image("art/ui/seal_blank.svg", raycast=True) | {"imageType": "Filled", "fillMethod": "Radial360"},

@@ -47,6 +47,11 @@ Conventions (read by `engine::Sprite` from the root `<svg>`):
   (`hat_b`, `cape_b`, `sword_b`) and gold with a veil (`hat_c`, `cape_c`, `sword_c`). Each kind shares its canvas
   and pivot across the looks, so the sprite resolver's `cap`, `cape` and `sword` categories swap them in place;
   the sash strips (`strip_a`, `strip_b`) suit the `neck` category.
+- The shop's dress sets (`dress_sets.py`, from the catalogue `scenes/_src/dress_catalogue.py`): the plain pieces are
+  the starting set; `characters/swordsman/dress/<set>_{hat,cape,neck,neck_b,sword}.svg` draw the others on the
+  same canvases and pivots (`neck` and `neck_b` replace `strip_a` and `strip_b`). `characters/swordsman/
+  dress.library.json` is the swordsman's sprite set: categories `cap`, `cape`, `neck`, `neck_b`, `sword`, labelled
+  by the items' names. `shop/<set>_{cap,cape,sword}.svg` are the shop cards' pictures.
 - The hearts on the figure are hats: a stack of `hat*.svg` drawn at the hat's rig position (offset each a
   little if they should read as a stack).
 - `hud/paper_disc.svg` and `hud/paper_strip.svg` are opaque rice paper with a soft ink edge, laid under the
@@ -71,8 +76,8 @@ def svg_info(p):
 def main():
     ROOT = ink.ART_ROOT  # the art just written (make_all.py --out)
     out = [INTRO, "## Files\n", "| file | px | pivot | px/unit | what it shows |", "| --- | --- | --- | --- | --- |"]
-    for folder in ("characters/swordsman", "characters/sabre", "characters/spearman", "characters/archer",
-                   "characters/shield", "characters/ninja", "hud", "level"):
+    for folder in ("characters/swordsman", "characters/swordsman/dress", "characters/sabre", "characters/spearman", "characters/archer",
+                   "characters/shield", "characters/ninja", "hud", "level", "shop"):
         for p in sorted(glob.glob(os.path.join(ROOT, folder, "*.svg"))):
             w, h, pivot, ppu, border, note = svg_info(p)
             rel = os.path.relpath(p, ROOT)
