@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "combat/BossController.h"
 #include "combat/BossEnemy.h"
@@ -152,10 +153,12 @@ bool AutoPlayBoss::PlanStrike(AutoPlay& bot, const CharacterController& cc, cons
   const float base = std::atan2(straight.y, straight.x);
   float bestBreath = 1e9f;
   Vector2 bestDir;
+  // Which side of the straight line it looks at first (ties go to it) is the seed's.
+  const float side = std::bernoulli_distribution(0.5)(bot.rng_) ? 1.0f : -1.0f;
   for (int k = 0; k < kDirections; ++k) {
     // Alternate round the straight line: 0, +5°, -5°, ...
     const int step = (k + 1) / 2;
-    const float a = base + (k % 2 ? 1.0f : -1.0f) * static_cast<float>(step) * (2.0f * kPi / kDirections);
+    const float a = base + (k % 2 ? side : -side) * static_cast<float>(step) * (2.0f * kPi / kDirections);
     const Vector2 dir(std::cos(a), std::sin(a));
     Vector2 pixel;
     if (!PixelAlong(cc, dir, &pixel)) continue;  // the pointer cannot show this aim
@@ -214,6 +217,11 @@ bool AutoPlayBoss::Step(AutoPlay& bot, CharacterController& cc) {
     return false;
   }
   const BossController* bc = boss->bc.get();
+  if (Tracing() && bc && static_cast<int>(bc->state) != lastBossState_) {
+    lastBossState_ = static_cast<int>(bc->state);
+    std::fprintf(stderr, "[boss-bot f%d] boss %s health=%d\n", engine::Time::frameCount, engine::EnumToName(bc->state),
+                 boss->health);
+  }
   switch (cc.state) {
     case CharacterState::Idle: {
       if (bot.held_) {
@@ -243,7 +251,9 @@ bool AutoPlayBoss::Step(AutoPlay& bot, CharacterController& cc) {
       if (intent_ == Intent::None && !threatened && cc.mana >= 99.0f) {
         // Out of reach: close in along the straight line, stopping short of the boss.
         const Vector2 at = Flat(boss->transform()->position());
-        const float gap = Vector2::Distance(me, at) - 5.0f;
+        // Where it stops short varies with the bot's seed, as a player's would.
+        const float stop = std::uniform_real_distribution<float>(4.5f, 6.5f)(bot.rng_);
+        const float gap = Vector2::Distance(me, at) - stop;
         if (gap > 1.5f) {
           const float length = std::min(gap, cc.fullDashDistance * 0.8f);
           dir_ = Normalized(at - me);

@@ -43,6 +43,8 @@ class AutoPlayBoss {
   float breath_ = 0.0f;
   /// Frames the current press has waited for the controller.
   int pressFrames_ = 0;
+  /// The boss controller's state last traced.
+  int lastBossState_ = -1;
   int strikes_ = 0;
   int dodges_ = 0;
 };
