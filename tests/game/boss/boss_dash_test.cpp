@@ -148,6 +148,30 @@ TEST_F(BossHall, ABossKilledMidRunKeepsItsBodyColliderOff) {
   EXPECT_FALSE(body->enabled()) << "a corpse the swordsman's dash could mark would be struck again";
 }
 
+TEST_F(BossHall, IdleItEasesOutOfWhateverItOverlaps) {
+  PlacePlayer(-8, -6);
+  // Its trigger (radius 0.8) reaches into the east wall, whose face is at x = 12.
+  PlaceBoss(11.6f, 0);
+  Run(3.0f);
+  EXPECT_NEAR(boss->transform()->position().x, 12.0f - bc->characterRadius, 0.02f)
+      << "it settles characterRadius from the wall's closest point";
+  EXPECT_NEAR(boss->transform()->position().y, 0.0f, 0.01f);
+
+  // No layer condition: the swordsman's own trigger pushes it too.
+  PlaceBoss(0, 0);
+  PlacePlayer(1.2f, 0);
+  Run(3.0f);
+  EXPECT_LT(boss->transform()->position().x, -0.1f);
+
+  // While charging it holds its ground.
+  PlaceBoss(11.6f, 0);
+  PlacePlayer(-8, -6);
+  bc->mouse = Vector2(-8, 0);
+  ASSERT_TRUE(bc->StartIn());
+  host.Step(20);
+  EXPECT_NEAR(boss->transform()->position().x, 11.6f, 0.01f);
+}
+
 TEST_F(BossHall, TheDumpShowsHealthAttackGuardAndDash) {
   PlacePlayer(-6, 0);
   boss->health = 5;
