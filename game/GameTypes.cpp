@@ -3,6 +3,9 @@
 #include "audio/AudioManager.h"
 #include "audio/BgmTrigger.h"
 #include "audio/UiSounds.h"
+#include "combat/BossController.h"
+#include "combat/BossDump.h"
+#include "combat/BossEnemy.h"
 #include "combat/CharacterController.h"
 #include "combat/CombatDump.h"
 #include "combat/CombatSounds.h"
@@ -97,6 +100,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<GongEnemy>("GongEnemy");
   TypeRegistry::Register<DunEnemy>("DunEnemy");
   TypeRegistry::Register<CiEnemy>("CiEnemy");
+  TypeRegistry::Register<BossEnemy>("BossEnemy");
+  TypeRegistry::Register<BossController>("BossController");
+  BossDump::Install();
   TypeRegistry::Register<EnemyControlExtra>("EnemyControlExtra");
   TypeRegistry::Register<FindEnemyScript>("FindEnemyScript");
   TypeRegistry::Register<EnemyFactory>("EnemyFactory");

@@ -24,6 +24,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "level/LevelManager.h"
+#include "util/AutoPlayBoss.h"
 
 using engine::Json;
 using engine::Vector2;
@@ -90,7 +91,7 @@ void AutoPlay::Install(uint64_t seed) {
   engine::Application::AddDumpSection("autoplay", [bot] { return bot->Dump(); });
 }
 
-AutoPlay::AutoPlay(uint64_t seed) : rng_(seed), seed_(seed) {}
+AutoPlay::AutoPlay(uint64_t seed) : boss_(std::make_shared<AutoPlayBoss>()), rng_(seed), seed_(seed) {}
 
 // ---------------------------------------------------------------------------------------------
 // Seeing the fight
@@ -667,6 +668,7 @@ void AutoPlay::Step() {
                  static_cast<int>(cc->state), cc->mana);
     lastState_ = static_cast<int>(cc->state);
   }
+  if (boss_->Step(*this, *cc)) return;
   switch (cc->state) {
     case CharacterState::Idle:
       StepIdle(*cc);

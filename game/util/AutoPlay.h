@@ -15,6 +15,7 @@
 // Given the same seed (and a fixed frame delta) it plays the same run. With AUTOPLAY_TRACE=1 in the
 // environment it prints each decision (presses, releases, blows taken) to stderr.
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ class Collider2D;
 }
 
 namespace util {
+
+class AutoPlayBoss;
 
 class AutoPlay {
  public:
@@ -69,6 +72,10 @@ class AutoPlay {
   Plan Choose(const CharacterController& cc, float maxLength, bool keep = false);
 
  private:
+  // The fight against the boss plays through the bot's pointer and path tracing.
+  friend class AutoPlayBoss;
+  std::shared_ptr<AutoPlayBoss> boss_;
+
   /// One enemy as the bot sees it this frame.
   struct Foe {
     engine::Ref<Enemy> enemy;

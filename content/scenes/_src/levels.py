@@ -754,6 +754,8 @@ def main():
             json.dump(make(), f, ensure_ascii=False, indent=1)
             f.write("\n")
         print("wrote", path)
+    import levels_boss  # the boss's arena, Level_10, in a module of its own
+    levels_boss.write(out)
 
 
 if __name__ == "__main__":

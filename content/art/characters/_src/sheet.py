@@ -76,8 +76,8 @@ def svg_info(p):
 def main():
     ROOT = ink.ART_ROOT  # the art just written (make_all.py --out)
     out = [INTRO, "## Files\n", "| file | px | pivot | px/unit | what it shows |", "| --- | --- | --- | --- | --- |"]
-    for folder in ("characters/swordsman", "characters/swordsman/dress", "characters/sabre", "characters/spearman", "characters/archer",
-                   "characters/shield", "characters/ninja", "hud", "level", "shop"):
+    for folder in ("characters/swordsman", "characters/swordsman/dress", "characters/sabre", "characters/spearman",
+                   "characters/archer", "characters/shield", "characters/ninja", "characters/boss", "hud", "level", "shop"):
         for p in sorted(glob.glob(os.path.join(ROOT, folder, "*.svg"))):
             w, h, pivot, ppu, border, note = svg_info(p)
             rel = os.path.relpath(p, ROOT)
