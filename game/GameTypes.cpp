@@ -59,7 +59,11 @@
 #include "menus/TouchOnly.h"
 #include "menus/Touchable.h"
 #include "save/SaveLoadManager.h"
+#include "shop/ButtonShopSelect.h"
 #include "shop/PlayerDressManager.h"
+#include "shop/ShopDump.h"
+#include "shop/ShopItem.h"
+#include "shop/StoreManager.h"
 #include "util/AnimatorRandomParameter.h"
 #include "util/CameraPathTransparent.h"
 #include "util/DisableOnStart.h"
@@ -141,6 +145,10 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TouchOnly>("TouchOnly");
   TypeRegistry::Register<PlayerDressManager>("PlayerDressManager", PlayerDressManager::kExecutionOrder);
   CombatDump::dressOnFigure = &PlayerDressManager::DumpWorn;
+  TypeRegistry::Register<ShopItem>("ShopItem");
+  TypeRegistry::Register<ButtonShopSelect>("ButtonShopSelect", ButtonShopSelect::kExecutionOrder);
+  TypeRegistry::Register<StoreManager>("StoreManager", StoreManager::kExecutionOrder);
+  ShopDump::Install();
   // The 3D colliders that the camera components cast against, then the toolkit's components.
   engine::RegisterPhysics3DTypes();
   TypeRegistry::Register<util::SelfDestroy>("SelfDestroy");

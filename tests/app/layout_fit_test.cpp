@@ -2,7 +2,8 @@
 // scene, loaded in this process at 1280x720, a 19.5:9 phone (2340x1080), a 4:3 tablet (1024x768) and a
 // phone turned upright (720x1280), with each of their panels shown the way play shows it (the title
 // card, the HUD with a kill streak up, pause by Escape, success, failure, the endless introduction and
-// goal pop-ups), and the start screen with its level strip, goal list and wipe confirmation. Every visible
+// goal pop-ups), and the start screen with its level strip, goal list and wipe confirmation, and its shop (each
+// filter tab, the detail panel and the purchase's confirmation). Every visible
 // element's screen rectangle, from its RectTransform, and every glyph of every text must lie inside the
 // screen (what a mask clips away counts only as far as the mask shows it); every canvas scales by the
 // screen's shorter side.
@@ -40,6 +41,8 @@
 #include "menus/StartManager.h"
 #include "menus/TouchOnly.h"
 #include "save/SaveLoadManager.h"
+#include "shop/ShopItem.h"
+#include "shop/StoreManager.h"
 
 using namespace engine;
 using engine::ui::Canvas;
@@ -389,6 +392,62 @@ TEST_P(StartPanelLayout, TheLevelStripTheGoalListAndTheWipeConfirmationFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartPanelLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start")), CaseName);
+
+class ShopLayout : public LayoutFit {};
+
+// The shop as the start screen's button opens it: each filter tab, the detail panel of a chosen card (the
+// sheet slid away, the swordsman below it), and the hold-free purchase's confirmation.
+TEST_P(ShopLayout, EveryTabTheDetailPanelAndTheConfirmationFit) {
+  Open("Start", true);
+  Run(1.0f);
+  StoreManager* s = StoreManager::Instance();
+  ASSERT_NE(s, nullptr);
+  s->OpenShop();
+  Run(0.5f);
+  const std::string sheet = "MainCanvas/Shop/Panel/Slide/Sheet/";
+  const char* const tabs[] = {"all", "caps", "capes", "swords"};
+  for (int tab = 0; tab < 4; ++tab) {
+    s->OnClick(tab);
+    Run(0.4f);
+    std::vector<std::string> shown = {sheet + "Frame", sheet + "Header", sheet + "Coins/Amount", sheet + "SetName",
+                                      sheet + "SetInfo", sheet + "Back/Label"};
+    for (int i = 0; i < 4; ++i) shown.push_back(sheet + "Tabs/Tab" + std::to_string(i) + "/Label");
+    // the first card the tab shows, whole: picture, name, price and buy button
+    for (ShopItem* c : s->Cards()) {
+      if (!c->gameObject()->activeSelf()) continue;
+      const std::string card = sheet + "List/Viewport/Content/" + c->gameObject()->name + "/";
+      for (const char* part : {"Picture", "Name", "Price/Amount", "Buy", "Set"}) shown.push_back(card + part);
+      break;
+    }
+    ExpectInsideScreen(std::string("Start shop ") + tabs[tab], shown);
+  }
+
+  // The detail panel of the sword priced highest, with its hint line up.
+  ShopItem* chosen = nullptr;
+  for (ShopItem* c : s->Cards())
+    if (c->type == ItemType::sword && (!chosen || c->itemPrice > chosen->itemPrice)) chosen = c;
+  ASSERT_NE(chosen, nullptr);
+  chosen->PanelShow();
+  Run(0.3f);
+  s->DetailCard()->ShowBuyInfo("银两不足", 5.0f);
+  Run(0.2f);
+  const std::string info = "MainCanvas/Shop/Panel/Info/Card/";
+  ExpectInsideScreen("Start shop detail",
+                     {info + "Picture", info + "Name", info + "Set", info + "Price/Amount", info + "Describe",
+                      info + "WornWith", info + "SetAdds", info + "Hint", info + "Buy/NotOwned/Label",
+                      info + "Close/Label", "MainCanvas/Enter/Character/Body"});
+  s->CloseShopItemInfo();
+  Run(0.5f);
+
+  s->AskToBuy(chosen);
+  Run(0.3f);
+  ExpectInsideScreen("Start shop confirmation",
+                     {"MainCanvas/Shop/Panel/Confirm/Frame", "MainCanvas/Shop/Panel/Confirm/Question",
+                      "MainCanvas/Shop/Panel/Confirm/Yes/Label", "MainCanvas/Shop/Panel/Confirm/No/Label"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShopLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start")), CaseName);
 
 }  // namespace

@@ -257,7 +257,8 @@ TEST_F(StartScript, ARecordBeyondTheLevelsOpensTheStripClampedWithAWarningAndKee
     const Json f = SavedFile("bad");
     EXPECT_EQ(f["unlockedStoryMode"], c.stored);
     EXPECT_EQ(f["coins"], 55);
-    EXPECT_EQ(f["unlockedWeapons"], Json::array({2}));
+    // A record without caps is given the starting item of every type by the shop; the sword owned stays.
+    EXPECT_EQ(f["unlockedWeapons"], Json::array({2, 0}));
   }
 }
 

@@ -8,6 +8,7 @@ import argparse
 import json
 import os
 
+import start_shop
 import start_swordsman
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -215,7 +216,8 @@ def canvas(levels):
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
         obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
-        mission_panel(), level_panel(levels), confirm_panel(),
+        start_shop.shop_button(),
+        mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])
 
