@@ -57,6 +57,7 @@
 #include "menus/Touchable.h"
 #include "online/LeaderBoard.h"
 #include "online/LeaderBoardCombo.h"
+#include "online/LeaderBoardPanel.h"
 #include "online/LeaderRankItem.h"
 #include "online/LeaderRankUIManager.h"
 #include "online/TapLoginManager.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<LeaderBoardCombo>("LeaderBoardCombo");
   TypeRegistry::Register<LeaderRankUIManager>("LeaderRankUIManager");
   TypeRegistry::Register<LeaderRankItem>("LeaderRankItem");
+  TypeRegistry::Register<LeaderBoardPanel>("LeaderBoardPanel");
   TypeRegistry::Register<StartLevelManager>("StartLevelManager");
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");

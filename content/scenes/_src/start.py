@@ -9,6 +9,7 @@ import json
 import os
 
 import start_swordsman
+import start_boards
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -215,6 +216,7 @@ def canvas(levels):
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
         obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
+        *start_boards.canvas_children(brush_button, shade),
         mission_panel(), level_panel(levels), confirm_panel(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])
@@ -256,6 +258,7 @@ def scene():
             "startLevelManager": f"{c}/LevelPanel:StartLevelManager", "textVersion": f"{c}/Version:Text",
             "bundleVersionCode": 1, "coverPanel": f"{c}/Cover",
             "missionPanel": f"{c}/MissionPanel", "clearConfirmPanel": f"{c}/ClearConfirm"}]},
+        *start_boards.scene_objects(),
     ]}
 
 
