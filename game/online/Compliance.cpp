@@ -36,7 +36,7 @@ ChinaTime ChinaTime::FromUtcMs(int64_t utcMs) {
 }
 
 std::string ChinaTime::Date() const {
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
   return buf;
 }
@@ -56,7 +56,7 @@ ComplianceAnswer Compliance::Check(const std::string& ageBand, const ChinaTime& 
 const std::set<std::string>& Compliance::Holidays() {
   static const std::set<std::string> days = [] {
     std::set<std::string> d;
-    char buf[16];
+    char buf[48];
     for (int y = 2024; y <= 2030; ++y)
       for (const char* md : {"01-01", "05-01", "05-02", "10-01", "10-02", "10-03"}) {
         std::snprintf(buf, sizeof buf, "%04d-%s", y, md);

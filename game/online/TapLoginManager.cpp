@@ -61,9 +61,9 @@ engine::Task TapLoginManager::AntiAddictionStartUp() {
   }
   RunCheck();
   const ChinaTime t = ChinaTime::FromUtcMs(Compliance::clock());
-  char time[8];
+  char time[24];
   std::snprintf(time, sizeof time, "%02d:%02d", t.hour, t.minute);
-  char date[16];
+  char date[48];
   std::snprintf(date, sizeof date, "%d/%d/%d", t.year, t.month, t.day);
   OnlineEvents::Track("#anti_addiction", {{"#time", std::string(date) + time}, {"#user_id", user_id}});
   (void)id;

@@ -330,7 +330,7 @@ std::string Service::Today() const {
   unsigned m, d;
   const int64_t chinaMs = Now() + kChinaOffsetMs;
   CivilFromDays(chinaMs / 86400000, y, m, d);
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u", static_cast<long long>(y), m, d);
   return buf;
 }
