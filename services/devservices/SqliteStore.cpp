@@ -45,7 +45,7 @@ class Stmt {
 /// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db) { Run("BEGIN IMMEDIATE"); }
+  explicit Transaction(sqlite3* db, const char* begin = "BEGIN IMMEDIATE") : db_(db) { Run(begin); }
   ~Transaction() {
     if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -89,9 +89,23 @@ SqliteStore::SqliteStore(const std::string& path) {
   Exec("CREATE INDEX IF NOT EXISTS scores_order ON scores (board, value DESC, seq ASC)");
   Stmt s(db_, "SELECT COALESCE(MAX(seq), 0) FROM scores");
   if (s.Step()) seq_ = s.ColInt(0);
+  for (int i = 0; i < 4; ++i) {
+    auto r = std::make_unique<Reader>();
+    if (sqlite3_open_v2(path.c_str(), &r->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+      sqlite3_close(r->db);
+      throw StoreError("sqlite: cannot open " + path + " for reading");
+    }
+    sqlite3_busy_timeout(r->db, 5000);
+    readers_.push_back(std::move(r));
+  }
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+  for (auto& r : readers_) sqlite3_close(r->db);
+  sqlite3_close(db_);
+}
+
+SqliteStore::Reader& SqliteStore::NextReader() { return *readers_[nextReader_++ % readers_.size()]; }
 
 void SqliteStore::Exec(const char* sql) {
   char* err = nullptr;
@@ -132,7 +146,9 @@ void SqliteStore::UpdateUser(const UserRecord& u) {
 }
 
 std::optional<UserRecord> SqliteStore::UserWhere(const char* column, const std::string& value) {
-  std::lock_guard lock(mutex_);
+  Reader& r = NextReader();
+  std::lock_guard lock(r.mutex);
+  sqlite3* db_ = r.db;
   std::string sql = "SELECT id, COALESCE(username, ''), nickname, avatar, birth_date, password_hash, created_ms"
                     " FROM users WHERE ";
   sql += column;
@@ -208,7 +224,9 @@ std::vector<SubmitOutcome> SqliteStore::Submit(const std::string& userId,
 }
 
 std::vector<Ranking> SqliteStore::Top(const std::string& board, int64_t skip, int64_t limit) {
-  std::lock_guard lock(mutex_);
+  Reader& r = NextReader();
+  std::lock_guard lock(r.mutex);
+  sqlite3* db_ = r.db;
   Stmt s(db_, "SELECT user_id, value FROM scores WHERE board = ? ORDER BY value DESC, seq ASC LIMIT ? OFFSET ?");
   s.Text(1, board).Int(2, limit).Int(3, skip);
   std::vector<Ranking> out;
@@ -218,7 +236,11 @@ std::vector<Ranking> SqliteStore::Top(const std::string& board, int64_t skip, in
 }
 
 std::optional<Ranking> SqliteStore::RankOf(const std::string& board, const std::string& userId) {
-  std::lock_guard lock(mutex_);
+  Reader& r = NextReader();
+  std::lock_guard lock(r.mutex);
+  sqlite3* db_ = r.db;
+  // One read transaction, so the own value and the count ahead come from the same moment.
+  Transaction t(db_, "BEGIN");
   Stmt own(db_, "SELECT value, seq FROM scores WHERE board = ? AND user_id = ?");
   own.Text(1, board).Text(2, userId);
   if (!own.Step()) return std::nullopt;
@@ -226,7 +248,9 @@ std::optional<Ranking> SqliteStore::RankOf(const std::string& board, const std::
   Stmt ahead(db_, "SELECT COUNT(*) FROM scores WHERE board = ? AND (value > ? OR (value = ? AND seq < ?))");
   ahead.Text(1, board).Int(2, value).Int(3, value).Int(4, seq);
   ahead.Step();
-  return Ranking{ahead.ColInt(0), userId, value};
+  const int64_t rank = ahead.ColInt(0);
+  t.Commit();
+  return Ranking{rank, userId, value};
 }
 
 }  // namespace devservices

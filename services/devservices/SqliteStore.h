@@ -1,9 +1,13 @@
 #pragma once
 // The store on one SQLite file: write-ahead log, and a commit is on disk before it is acknowledged
-// (synchronous=FULL), so a killed server keeps every answered upload. One connection behind a lock: the
-// boards are small and the file is local.
+// (synchronous=FULL), so a killed server keeps every answered upload. Writes go through one connection
+// behind a lock; reads through a few connections of their own, which the log lets read while a write
+// waits for the disk.
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "services/devservices/Store.h"
 
@@ -36,8 +40,17 @@ class SqliteStore : public Store {
   std::optional<UserRecord> UserWhere(const char* column, const std::string& value);
   void Exec(const char* sql);
 
+  struct Reader {
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+  };
+  /// A reader's connection, held for the duration of one read.
+  Reader& NextReader();
+
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::vector<std::unique_ptr<Reader>> readers_;
+  std::atomic<unsigned> nextReader_{0};
   int64_t seq_ = 0;  // the last order number given to a board value; ties rank by it
 };
 
