@@ -8,14 +8,34 @@
 #include "engine/core/TypeRegistry.h"
 #include "util/AutoPlay.h"
 #include "level/GoalImport.h"
+#include "online/BoardPrinter.h"
+#include "online/ServicesClient.h"
+#include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
   // Authoring tool: the goal table into the catalogue asset; no window, no scene.
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--import-goals") return RunGoalImport(std::vector<std::string>(argv + i + 1, argv + argc));
+  // The online services' options: taken out before the engine reads the rest.
+  std::vector<char*> args{argv[0]};
+  std::string servicesUrl, board;
+  bool servicesSet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--services" || a == "--leaderboard") {
+      if (i + 1 >= argc) {
+        std::cerr << "refused: " << a << " needs a value\n";
+        return 2;
+      }
+      (a == "--services" ? servicesUrl : board) = argv[++i];
+      servicesSet = servicesSet || a == "--services";
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
   engine::RunOptions opt;
   std::string error;
-  if (!engine::Application::ParseOptions(argc, argv, opt, error)) {
+  if (!engine::Application::ParseOptions(static_cast<int>(args.size()), args.data(), opt, error)) {
     std::cerr << "refused: " << error << "\n";
     return 2;
   }
@@ -23,13 +43,31 @@ int main(int argc, char** argv) {
     std::cout << engine::Application::Usage(
         {{"--import-goals CSV JSON",
           "Authoring tool, no window: imports the goal table CSV into the catalogue asset JSON; exit status 0 "
-          "written, 1 refused, 2 wrong arguments."}});
+          "written, 1 refused, 2 wrong arguments."},
+         {"--services URL",
+          "The developer-services server to use (http://host:port) instead of the embedded services in the data "
+          "folder; the deployment setting INKBLADE_SERVICES_URL does the same."},
+         {"--leaderboard kills|combo",
+          "No window: prints the board's top ten (rank, name, value) from the services; exit status 0 printed, 1 "
+          "the services refused or did not answer, 2 unknown board."}});
     return 0;
   }
   if (!opt.extra.empty()) {
     std::cerr << "refused: unknown option " << opt.extra.front() << "\n";
     return 2;
   }
+  if (servicesSet)
+    ServicesClient::Configure(servicesUrl);
+  else
+    ServicesClient::ConfigureFromSettings();
+  if (!board.empty()) {
+    if (!opt.dataDir.empty()) engine::Platform::SetPersistentDataPath(opt.dataDir);
+    const int status = BoardPrinter::Print(board, std::cout, std::cerr);
+    ServicesClient::Shutdown();
+    return status;
+  }
+  // A headless run is a replay: each answer is applied at the same frame whatever the machine's pace.
+  ServicesClient::SetWaitForReplies(opt.headless);
   if (opt.headless) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     // --sound asks for the real device (or whatever SDL_AUDIODRIVER names, e.g. disk to record).
@@ -43,5 +81,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
-  return engine::Application::Run(opt);
+  const int status = engine::Application::Run(opt);
+  ServicesClient::Shutdown();
+  return status;
 }

@@ -58,6 +58,13 @@
 #include "menus/StartManager.h"
 #include "menus/TouchOnly.h"
 #include "menus/Touchable.h"
+#include "online/LeaderBoard.h"
+#include "online/LeaderBoardCombo.h"
+#include "online/LeaderBoardPanel.h"
+#include "online/LeaderRankItem.h"
+#include "online/LeaderRankUIManager.h"
+#include "online/TapLoginManager.h"
+#include "online/TapTDSUserManager.h"
 #include "save/SaveLoadManager.h"
 #include "shop/ButtonShopSelect.h"
 #include "shop/PlayerDressManager.h"
@@ -130,6 +137,13 @@ void RegisterGameTypes() {
   TypeRegistry::Register<common::ui::CurvedRichText>("CurvedRichText");
   TypeRegistry::Register<StartManager>("StartManager", StartManager::kExecutionOrder);
   TypeRegistry::Register<StartButton>("StartButton");
+  TypeRegistry::Register<TapLoginManager>("TapLoginManager");
+  TypeRegistry::Register<TapTDSUserManager>("TapTDSUserManager");
+  TypeRegistry::Register<LeaderBoard>("LeaderBoard");
+  TypeRegistry::Register<LeaderBoardCombo>("LeaderBoardCombo");
+  TypeRegistry::Register<LeaderRankUIManager>("LeaderRankUIManager");
+  TypeRegistry::Register<LeaderRankItem>("LeaderRankItem");
+  TypeRegistry::Register<LeaderBoardPanel>("LeaderBoardPanel");
   TypeRegistry::Register<StartLevelManager>("StartLevelManager");
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");

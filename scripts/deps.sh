@@ -14,6 +14,7 @@ GAME_DEPS_REQUIRED=(
   cmake g++ ninja-build ccache pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev librecast-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libbullet-dev
+  libcpp-httplib-dev libhiredis-dev libssl-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-ukai
 )

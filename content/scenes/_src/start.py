@@ -10,6 +10,7 @@ import os
 
 import start_shop
 import start_swordsman
+import start_boards
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -217,6 +218,7 @@ def canvas(levels):
         obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
         start_shop.shop_button(),
+        *start_boards.canvas_children(brush_button, shade),
         mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])
@@ -258,6 +260,7 @@ def scene():
             "startLevelManager": f"{c}/LevelPanel:StartLevelManager", "textVersion": f"{c}/Version:Text",
             "bundleVersionCode": 1, "coverPanel": f"{c}/Cover",
             "missionPanel": f"{c}/MissionPanel", "clearConfirmPanel": f"{c}/ClearConfirm"}]},
+        *start_boards.scene_objects(),
     ]}
 
 

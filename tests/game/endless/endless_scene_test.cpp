@@ -168,7 +168,7 @@ TEST_F(EndlessScene, AMinuteOfAutoplayKillsCompletesGoalsAndPaysWithoutAnError) 
   EXPECT_EQ(result->killEnemyCountText->text(), std::to_string(kills));
   EXPECT_EQ(result->moneyText->text(), std::to_string(SaveLoadManager::currentData.coins - level->startCoins));
   EXPECT_GT(level->killMission, 0) << "completed goals pay into the level's goal coins";
-  EXPECT_FALSE(level->newScore->activeSelf()) << "no leaderboard in this scene to report a record";
+  EXPECT_TRUE(level->newScore->activeSelf()) << "the scene's leaderboard marks the first run as a record";
   EXPECT_EQ(host.log().Count(engine::LogLevel::Error), 0u);
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// Reacts to a successful sign-in: the status lines, the analytics events, and the play-time compliance
+// check, asked again every 120 s (sooner when the allowed time runs out first) and on resume; while
+// compliance is not granted the blocking panel stays up with the code's message.
+#include <string>
+
+#include "common/Singleton.h"
+#include "engine/async/Task.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace engine {
+class GameObject;
+namespace ui {
+class Text;
+}
+}  // namespace engine
+
+class TapLoginManager : public common::Singleton<TapLoginManager> {
+ public:
+  void Awake() override;
+  /// Counts the minutes played today while play is allowed, and asks again when the check falls due.
+  void Update() override;
+  /// Asks again on resume.
+  void OnApplicationPause(bool paused) override;
+
+  /// Reacts to a successful sign-in of `userid`.
+  void LoginSuccess(std::string userid);
+  /// Starts the compliance check for the signed-in user.
+  engine::Task AntiAddictionStartUp();
+  /// The compliance result: panel, its message and the status line by code, then the log line.
+  void OnComplianceResult(int code, const std::string& message);
+  /// Signs out of the store: clears the analytics user and shows "未登录".
+  engine::Task logout();
+  /// As logout(), at once.
+  void Logout();
+
+  static void Reflect(engine::TypeBuilder<TapLoginManager>& t);
+
+  /// Seconds between two compliance checks.
+  static constexpr double kCheckSeconds = 120;
+
+  // ---- fields, in declaration order ----
+  std::string appId;
+  engine::Ref<engine::ui::Text> loginStatusTxt;
+  engine::Ref<engine::ui::Text> antiAddcitionTxt;
+  engine::Ref<engine::GameObject> modal;
+  engine::Ref<engine::ui::Text> panelTxt;
+  bool testAntiAddiction = false;
+  std::string user_id;
+  std::string userProfile;
+  std::string profile;
+
+  /// Minutes played today (China's date), and that date.
+  double secondsToday = 0;
+  std::string today;
+  /// Whether play is allowed now, and the unscaled time at which to ask again (negative: not asked yet).
+  bool allowed = false;
+  double nextCheckAt = -1;
+  int lastCode = 0;
+
+ private:
+  void RunCheck();
+};
