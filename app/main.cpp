@@ -6,6 +6,7 @@
 #include "GameTypes.h"
 #include "engine/app/Application.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/render/RenderDebug.h"
 #include "util/AutoPlay.h"
 #include "level/GoalImport.h"
 #include "online/BoardPrinter.h"
@@ -49,9 +50,15 @@ int main(int argc, char** argv) {
           "folder; the deployment setting INKBLADE_SERVICES_URL does the same."},
          {"--leaderboard kills|combo",
           "No window: prints the board's top ten (rank, name, value) from the services; exit status 0 printed, 1 "
-          "the services refused or did not answer, 2 unknown board."}});
+          "the services refused or did not answer, 2 unknown board."},
+         {"--render-debug",
+          "Developer runs: keeps the renderer's debug panel on its key F3 (frame time, draw calls, quads, "
+          "textures, objects), which the shipped scenes otherwise switch off."}});
     return 0;
   }
+  // The game's own run options; anything else the runner did not know is refused.
+  bool renderDebug = false;
+  std::erase_if(opt.extra, [&](const std::string& o) { return o == "--render-debug" && (renderDebug = true); });
   if (!opt.extra.empty()) {
     std::cerr << "refused: unknown option " << opt.extra.front() << "\n";
     return 2;
@@ -80,6 +87,7 @@ int main(int argc, char** argv) {
     std::cerr << "refused: " << e.what() << "\n";
     return 2;
   }
+  engine::RenderDebug::SetDeveloperMode(renderDebug);
   if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
   const int status = engine::Application::Run(opt);
   ServicesClient::Shutdown();

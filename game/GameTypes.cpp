@@ -17,6 +17,7 @@
 #include "combat/ScreenCursorToWorld2D.h"
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
+#include "common/DisableURPDebugUpdater.h"
 #include "common/MMFPlayerAdjust.h"
 #include "common/TimeManager.h"
 #include "enemies/CiEnemy.h"
@@ -177,4 +178,5 @@ void RegisterGameTypes() {
   TypeRegistry::Register<util::UIFollowObject>("UIFollowObject");
   TypeRegistry::Register<util::ScreenCursorToWorld>("ScreenCursorToWorld");
   TypeRegistry::Register<common::MMFPlayerAdjust>("MMFPlayerAdjust");
+  TypeRegistry::Register<common::DisableURPDebugUpdater>("DisableURPDebugUpdater");
 }

@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PolygonSprite.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderDebug.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/render/SpriteLibrary.h"
@@ -35,7 +36,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<MeshRenderer>("MeshRenderer");
 
   // Stage callbacks: drop the ones from an earlier call so they are never installed twice.
-  static int ids[5] = {0, 0, 0, 0, 0};
+  static int ids[5] = {0, 0, 0, 0, 0};  // the fifth: the debug panel's key
   for (int& id : ids)
     if (id) Engine::RemoveStageCallback(id);
   ids[0] = Engine::AddStageCallback(Stage::Animate, [] {
@@ -46,6 +47,7 @@ void RegisterRenderTypes() {
   ids[1] = Engine::AddStageCallback(Stage::PostLate, [] { FollowCamera::UpdateAll(Time::deltaTime); }, 100);
   ids[2] = Engine::AddStageCallback(Stage::PostLate, [] { CameraShake::ApplyToCamera(); }, 110);
   ids[3] = Engine::AddStageCallback(Stage::Render, [] { Renderer::RenderFrame(); }, 0);
+  ids[4] = Engine::AddStageCallback(Stage::Events, [] { RenderDebug::HandleInput(); }, 100);
 }
 
 }  // namespace engine

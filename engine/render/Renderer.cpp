@@ -11,6 +11,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/RenderDebug.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/render/SortingLayer.h"
@@ -29,6 +30,7 @@ struct RendererState {
   int nextId = 1;
   bool framePending = false;
   int frames = 0, drawCalls = 0, drawn = 0;
+  int overlayCalls = 0, overlayTriangles = 0;
   // Lens distortion draws the world into this first.
   SDL_Texture* target = nullptr;
   int targetW = 0, targetH = 0;
@@ -119,6 +121,12 @@ int Renderer::height() { return Window::sdlRenderer() ? Window::height() : 0; }
 int Renderer::framesRendered() { return R().frames; }
 int Renderer::lastDrawCalls() { return R().drawCalls; }
 int Renderer::lastDrawnCount() { return R().drawn; }
+int Renderer::overlayDrawCalls() { return R().overlayCalls; }
+int Renderer::overlayQuads() { return (R().overlayTriangles + 1) / 2; }
+void Renderer::CountOverlayGeometry(int triangles) {
+  ++R().overlayCalls;
+  R().overlayTriangles += triangles;
+}
 
 void Renderer::RenderFrame() {
   SDL_Renderer* ren = Window::sdlRenderer();
@@ -184,13 +192,15 @@ void Renderer::RenderFrame() {
   Color flash = ScreenEffects::flashColor();
   if (flash.a > 0) FillRect({0, 0, static_cast<float>(w), static_cast<float>(h)}, flash);
 
+  s.drawCalls = calls;
+  s.drawn = static_cast<int>(items.size());
+  s.overlayCalls = s.overlayTriangles = 0;
   auto overlays = s.overlays;
   for (auto& o : overlays) {
     o.fn();
     SDL_RenderSetClipRect(ren, nullptr);
   }
-  s.drawCalls = calls;
-  s.drawn = static_cast<int>(items.size());
+  RenderDebug::Draw();
   s.framePending = true;
   ++s.frames;
 }
@@ -244,6 +254,7 @@ void Renderer::RemoveOverlay(int id) {
 void Renderer::DrawGeometry(const Texture* texture, const SDL_Vertex* v, int count, const int* idx, int indexCount) {
   SDL_Renderer* ren = Window::sdlRenderer();
   if (!ren || count <= 0) return;
+  CountOverlayGeometry((idx ? indexCount : count) / 3);
   SDL_RenderGeometry(ren, texture ? texture->sdl() : nullptr, v, count, idx, indexCount);
 }
 

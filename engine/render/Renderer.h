@@ -1,7 +1,7 @@
 #pragma once
 // Draws the active scene into the window's renderer: the main camera's view of every enabled Renderable
 // (sorted by sorting layer, order in layer, then depth), the lens distortion, the vignette of the current
-// Volume and the screen flash; then the overlays (the UI registers one) in their order.
+// Volume and the screen flash; then the overlays (the UI registers one) in their order, and last the renderer's debug panel when it is open.
 //
 // Per frame the runner does: Engine::Frame(dt, true) (its Stage::Render calls RenderFrame), then
 // SaveScreenshot(file) when one is due, then Present().
@@ -49,6 +49,12 @@ class Renderer {
   static int framesRendered();
   static int lastDrawCalls();
   static int lastDrawnCount();
+  /// Geometry calls and quads (two triangles each, rounded up) the overlays drew in the frame being drawn
+  /// or, between frames, in the last one.
+  static int overlayDrawCalls();
+  static int overlayQuads();
+  /// Counts one geometry call of `triangles` by an overlay that draws through SDL itself (the UI).
+  static void CountOverlayGeometry(int triangles);
   static SDL_Renderer* sdl();
 };
 

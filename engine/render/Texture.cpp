@@ -7,7 +7,22 @@
 
 namespace engine {
 
+namespace {
+int& Live() {
+  static int n = 0;
+  return n;
+}
+}  // namespace
+
+Texture::Texture(SDL_Texture* t, int w, int h, unsigned generation)
+    : tex_(t), width_(w), height_(h), generation_(generation) {
+  ++Live();
+}
+
+int Texture::liveCount() { return Live(); }
+
 Texture::~Texture() {
+  --Live();
   // A texture of a renderer that was closed or recreated was freed with it.
   if (tex_ && valid()) SDL_DestroyTexture(tex_);
 }

@@ -27,9 +27,11 @@ class Texture {
   SDL_Texture* sdl() const;
   /// True while the texture belongs to the live renderer.
   bool valid() const;
+  /// Textures alive now (the renderer's debug panel shows it).
+  static int liveCount();
 
  private:
-  Texture(SDL_Texture* t, int w, int h, unsigned generation) : tex_(t), width_(w), height_(h), generation_(generation) {}
+  Texture(SDL_Texture* t, int w, int h, unsigned generation);
   SDL_Texture* tex_ = nullptr;
   int width_ = 0, height_ = 0;
   unsigned generation_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
@@ -108,6 +109,7 @@ void DrawGraphic(SDL_Renderer* r, Graphic* g, float screenH) {
     PageDraw& p = pages[i];
     if (p.indices.empty()) continue;
     SDL_RenderGeometry(r, p.texture, out.data(), n, p.indices.data(), static_cast<int>(p.indices.size()));
+    Renderer::CountOverlayGeometry(static_cast<int>(p.indices.size()) / 3);
     ++g_drawCalls;
   }
 }

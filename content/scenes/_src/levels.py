@@ -186,6 +186,7 @@ def managers(music):
     settings = [{"name": "Settings", "components": [{"type": "SettingManager"}]}] if WITH_SETTINGS else []
     return settings + [
         {"name": "Clocks", "components": [{"type": "TimeManager"}]},
+        {"name": "RenderDebugOff", "components": [{"type": "DisableURPDebugUpdater"}]},
         {"name": "Save", "components": [{"type": "SaveLoadManager"}]},
         {"name": "LevelManager",
          "components": [{

@@ -251,6 +251,7 @@ def scene():
          "components": [{"type": "SpriteRenderer", "sprite": "art/lookbook/mountains.svg", "color": "#FFFFFF99"}]},
         canvas(levels) | {"tag": "MainCanvas"},
         {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
+        {"name": "RenderDebugOff", "components": [{"type": "DisableURPDebugUpdater"}]},
         {"name": "Start", "components": [{
             "type": "StartManager", "_circle": f"{c}/Enter", "loadTime": 1.0, "character": f"{c}/Enter/Character",
             "missionList": f"{c}/MissionPanel/List/Viewport/Content", "missionPrefab": "templates/start_mission_item.json",
