@@ -11,6 +11,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -21,6 +22,12 @@ EnabledList<Canvas>& Registered() {
   return v;
 }
 Vector2 g_lastScreen{1280, 720};
+
+void ApplyPortraitLayouts(Transform* t, bool portrait) {
+  for (auto* p : t->gameObject()->GetComponents<PortraitLayout>())
+    if (p->enabled()) p->Apply(portrait);
+  for (Transform* c : t->children()) ApplyPortraitLayouts(c, portrait);
+}
 
 void FitBottomUp(Transform* t) {
   if (!t->gameObject()->activeInHierarchy()) return;
@@ -126,6 +133,8 @@ void Canvas::UpdateLayout() {
     if (rt->anchoredPosition() != centre) rt->set_anchoredPosition(centre);
     if (rt->localScale() != Vector3{s, s, 1}) rt->set_localScale({s, s, 1});
     if (rt->localRotation() != Quaternion::identity()) rt->set_localRotation(Quaternion::identity());
+    // Inactive elements too: a panel opened later already stands as the screen's shape asks.
+    ApplyPortraitLayouts(rt, PortraitLayout::IsPortrait(screen.x, screen.y));
   }
   FitBottomUp(rt);
   LayOutTopDown(rt);

@@ -14,6 +14,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PortraitLayout.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -48,6 +49,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<GridLayoutGroup>("GridLayoutGroup");
   TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
   TypeRegistry::Register<FollowTransform>("FollowTransform");
+  TypeRegistry::Register<PortraitLayout>("PortraitLayout");
 
   Engine::AddStageCallback(Stage::Events, [] { EventSystem::current().Process(); }, 100);
   // After the cameras have moved and shaken (100, 110), before the canvases lay out.

@@ -11,6 +11,7 @@ import os
 import start_shop
 import start_swordsman
 import start_boards
+import start_upright
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -249,7 +250,7 @@ def scene():
         {"name": "Paper", "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg"}], "scale": 4},
         {"name": "Mountains", "position": [0, -5.2, 0], "scale": [1.3, 0.9],
          "components": [{"type": "SpriteRenderer", "sprite": "art/lookbook/mountains.svg", "color": "#FFFFFF99"}]},
-        canvas(levels) | {"tag": "MainCanvas"},
+        start_upright.upright(canvas(levels)) | {"tag": "MainCanvas"},
         {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
         {"name": "RenderDebugOff", "components": [{"type": "DisableURPDebugUpdater"}]},
         {"name": "Start", "components": [{
