@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "combat/CharacterController.h"
+#include "common/IAssists.h"
 #include "common/TimeManager.h"
 #include "engine/core/Log.h"
 
@@ -19,7 +20,38 @@ void MobieControl::onPointDown() {
     isHold = true;
     holdTimer = 0.0f;
   }
-  if (cc->state == CharacterState::Idle && !TimeManager::IsPaused()) cc->InputDown();
+  if (cc->state == CharacterState::Idle && !TimeManager::IsPaused()) {
+    cc->InputDown();
+    stickGathering_ = startingPress_ = cc->state == CharacterState::In && common::IAssists::HoldFree();
+    aimKept_ = false;
+  }
+}
+
+bool MobieControl::keepsAim() const {
+  const CharacterController* cc = CharacterController::Instance();
+  return stickGathering_ && aimKept_ && !isHold && cc && cc->state == CharacterState::In;
+}
+
+void MobieControl::HoldFreeUp(CharacterController* cc) {
+  const bool swipe = Deflection() > cancelDistacne;
+  const bool startingPress = startingPress_;
+  startingPress_ = false;
+  if (swipe) {
+    // A swipe aims; the gathering goes on.
+    keptAim_ = {joystick ? joystick->Horizontal() : 0.0f, joystick ? joystick->Vertical() : 0.0f};
+    aimKept_ = true;
+    stickGathering_ = true;
+  } else if (!startingPress) {
+    // The next tap: the dash along the kept aim, or no dash when none was set.
+    if (aimKept_) {
+      cc->direction = keptAim_;
+      cc->InputUp();
+    } else {
+      cc->InputCancel();
+    }
+    stickGathering_ = aimKept_ = false;
+  }
+  if (joystick) joystick->ResetInput();
 }
 
 void MobieControl::onPointDrag() {
@@ -35,7 +67,9 @@ void MobieControl::onPointUp() {
   if (!cc || !cc->enabled()) return;
   isHold = false;
   if (cancelInfo && cancelInfo->activeSelf()) cancelInfo->SetActive(false);
-  if (cc->state == CharacterState::In) {
+  if (cc->state == CharacterState::In && common::IAssists::HoldFree() && !TimeManager::IsPaused()) {
+    HoldFreeUp(cc);
+  } else if (cc->state == CharacterState::In) {
     const float s = Deflection();
     // A release under the pause panel never dashes: the gathering is dropped.
     if (TimeManager::IsPaused()) {
@@ -59,7 +93,8 @@ void MobieControl::Update() {
   CharacterController* cc = CharacterController::Instance();
   if (!cc || !cc->enabled()) return;
   if (!joystick) throw std::runtime_error("MobieControl: 未设置 joystick");
-  cc->direction = {joystick->Horizontal(), joystick->Vertical()};
+  if (cc->state != CharacterState::In) stickGathering_ = aimKept_ = false;
+  cc->direction = keepsAim() ? keptAim_ : engine::Vector2{joystick->Horizontal(), joystick->Vertical()};
 }
 
 void MobieControl::Reflect(engine::TypeBuilder<MobieControl>& t) {

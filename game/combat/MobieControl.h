@@ -2,10 +2,17 @@
 // Touch play through the on-screen joystick: a press on the stick starts gathering, its deflection is
 // the aim, and the release dashes, or cancels when the stick is near its centre. The scene binds the
 // joystick's pointer down, drag and up events to onPointDown, onPointDrag and onPointUp.
+//
+// With the hold-free assist the stick is tapped and swiped instead of held: a tap starts the gathering,
+// a swipe (a press let go with the stick out of its cancel zone) sets the aim, which the gathering keeps
+// after the finger lifts, and the next tap (let go inside the zone) releases the dash along that aim; a
+// tap with no aim set cancels. The stick springs back to its centre after every lift.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Joystick.h"
+
+class CharacterController;
 
 class MobieControl : public engine::Component {
  public:
@@ -18,6 +25,8 @@ class MobieControl : public engine::Component {
 
   /// Advances the hold timer on the player clock and writes the stick's deflection as the aim.
   void Update() override;
+  /// True while a hold-free gathering that the stick started keeps the aim of its last swipe.
+  bool keepsAim() const;
   static void Reflect(engine::TypeBuilder<MobieControl>& t);
 
   engine::Ref<engine::ui::Joystick> joystick;
@@ -34,4 +43,11 @@ class MobieControl : public engine::Component {
  private:
   /// horizontal² + vertical² of the stick (0 without one).
   float Deflection() const;
+  /// The hold-free scheme's release of a press while gathering.
+  void HoldFreeUp(CharacterController* cc);
+
+  bool stickGathering_ = false;  // the hold-free gathering under way was started on the stick
+  bool startingPress_ = false;   // the press held now is the one that started it
+  bool aimKept_ = false;         // a swipe has set keptAim_
+  engine::Vector2 keptAim_;
 };
