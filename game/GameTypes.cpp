@@ -18,6 +18,7 @@
 #include "combat/SetPosition.h"
 #include "combat/SwordsmanSounds.h"
 #include "common/DisableURPDebugUpdater.h"
+#include "common/IAssists.h"
 #include "common/MMFPlayerAdjust.h"
 #include "common/TimeManager.h"
 #include "enemies/CiEnemy.h"
@@ -35,8 +36,10 @@
 #include "enemies/LevelTittle.h"
 #include "enemies/LevelTrigger.h"
 #include "enemies/RotationFollow.h"
+#include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics3d/Physics3DTypes.h"
+#include "engine/ui/Text.h"
 #include "level/EndGame.h"
 #include "level/GoalDump.h"
 #include "level/LevelDump.h"
@@ -179,4 +182,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<util::ScreenCursorToWorld>("ScreenCursorToWorld");
   TypeRegistry::Register<common::MMFPlayerAdjust>("MMFPlayerAdjust");
   TypeRegistry::Register<common::DisableURPDebugUpdater>("DisableURPDebugUpdater");
+
+  // The player's text size, read at the start of every frame: a scene starts with it, and a change in the
+  // settings shows from the next frame. Installed once however often the types are registered.
+  static int textSize = 0;
+  if (textSize) engine::Engine::RemoveStageCallback(textSize);
+  textSize = engine::Engine::AddStageCallback(
+      engine::Stage::Events, [] { engine::ui::Text::SetSizeFactor(common::IAssists::Text()); }, -100);
 }

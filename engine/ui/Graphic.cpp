@@ -32,7 +32,7 @@ void Graphic::Rebuild() {
   Rect r = rt->rect();
   Canvas* c = canvas();
   float scale = c ? c->rootCanvas()->scaleFactor() : 1.0f;
-  if (!dirty_ && r == builtRect_ && (!DependsOnScale() || scale == builtScale_)) return;
+  if (!dirty_ && !StaleOnItsOwn() && r == builtRect_ && (!DependsOnScale() || scale == builtScale_)) return;
   dirty_ = false;
   builtRect_ = r;
   builtScale_ = scale;

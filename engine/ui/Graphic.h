@@ -72,6 +72,8 @@ class Graphic : public Component {
   virtual void OnPopulateMesh(VertexHelper& vh);
   /// Whether the mesh depends on the canvas's scale (texts raster their glyphs for it).
   virtual bool DependsOnScale() const { return false; }
+  /// Whether the mesh is stale for a reason of the graphic's own (besides its rectangle and the scale).
+  virtual bool StaleOnItsOwn() const { return false; }
 
   Color color_ = Color::white();
   bool raycastTarget_ = true;

@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/RectTransform.h"
@@ -58,10 +61,19 @@ void Text::set_verticalOverflow(VerticalWrapMode m) {
   SetLayoutDirty();
 }
 
+namespace {
+float g_sizeFactor = 1.0f;
+}  // namespace
+
+void Text::SetSizeFactor(float factor) { g_sizeFactor = std::clamp(std::isfinite(factor) ? factor : 1.0f, 0.5f, 3.0f); }
+float Text::sizeFactor() { return g_sizeFactor; }
+int Text::ScaledSize(int designed) { return TextGenerator::ScaledSize(designed, g_sizeFactor); }
+
 TextGenerationSettings Text::GetGenerationSettings(Vector2 extents) const {
   TextGenerationSettings s;
   s.font = font_.get();
   s.fontSize = fontSize_;
+  s.sizeFactor = sizeFactor();
   s.color = color_;
   s.lineSpacing = lineSpacing_;
   s.richText = supportRichText_;
@@ -92,12 +104,13 @@ void Text::OnPopulateMesh(VertexHelper& vh) {
   if (!rt) return;
   TextGenerationSettings s = GetGenerationSettings(rt->size());
   bool sameBox = s.generationExtents == laidExtents_ && s.pivot == laidPivot_ && s.scaleFactor == laidScale_;
-  if (layoutDirty_ || !sameBox) {
+  if (layoutDirty_ || !sameBox || laidFactor_ != s.sizeFactor) {
     generator_.Populate(text_, s);
     layoutDirty_ = false;
     laidExtents_ = s.generationExtents;
     laidPivot_ = s.pivot;
     laidScale_ = s.scaleFactor;
+    laidFactor_ = s.sizeFactor;
   } else if (s.color != laidColor_) {
     generator_.SetBaseColor(s.color);  // a colour change alone keeps the layout
   }

@@ -23,8 +23,10 @@ class Text : public Graphic {
   /// The face; "ui" when unset.
   FontRef font() const { return font_; }
   void set_font(FontRef f);
-  /// Size in canvas units.
+  /// Size in canvas units, before the text size factor.
   int fontSize() const { return fontSize_; }
+  /// The size as drawn: fontSize under the text size factor (see SetSizeFactor).
+  int drawnFontSize() const { return ScaledSize(fontSize_); }
   void set_fontSize(int s);
   TextAnchor alignment() const { return alignment_; }
   void set_alignment(TextAnchor a);
@@ -47,11 +49,22 @@ class Text : public Graphic {
 
   SDL_Texture* PageTexture(int page, Rect& uvRect) override;
 
+  /// The factor every text's sizes are drawn at (the player's text size: 1, 1.25, 1.5); clamped to 0.5..3.
+  /// Every text lays itself out again at its next rebuild. A size grows by it up to kLargestGrownSize and
+  /// no further, and a size already above that stays as designed: the factor is for reading text, and
+  /// display type (a title, a seal's character) is larger than any size it makes.
+  static void SetSizeFactor(float factor);
+  static float sizeFactor();
+  static constexpr int kLargestGrownSize = TextGenerator::kLargestGrownSize;
+  /// A designed size as drawn under the current factor.
+  static int ScaledSize(int designed);
+
   static void Reflect(TypeBuilder<Text>& t);
 
  protected:
   void OnPopulateMesh(VertexHelper& vh) override;
   bool DependsOnScale() const override { return true; }
+  bool StaleOnItsOwn() const override { return laidFactor_ != sizeFactor(); }
   /// Marks the layout stale (any change but the colour).
   void SetLayoutDirty();
 
@@ -70,6 +83,7 @@ class Text : public Graphic {
   bool layoutDirty_ = true;
   Vector2 laidExtents_{-1, -1}, laidPivot_{-1, -1};
   float laidScale_ = 0;
+  float laidFactor_ = 0;
   Color laidColor_;
 };
 

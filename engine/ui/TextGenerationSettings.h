@@ -18,6 +18,8 @@ struct TextGenerationSettings {
   Font* font = nullptr;
   /// Size in canvas units (pixels of the reference resolution).
   int fontSize = 36;
+  /// Every size (the font size and rich-text sizes) is multiplied by this: the player's text size.
+  float sizeFactor = 1.0f;
   Color color = Color::white();
   /// Line height as a multiple of the face's own line height.
   float lineSpacing = 1.0f;

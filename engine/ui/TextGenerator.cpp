@@ -117,6 +117,14 @@ int RasterSize(int size, float scale) { return std::max(1, static_cast<int>(std:
 
 }  // namespace
 
+int TextGenerator::ScaledSize(int designed, float factor) {
+  constexpr int kLargest = kLargestGrownSize;
+  designed = std::max(1, designed);
+  if (factor <= 1.0f) return std::max(1, static_cast<int>(std::lround(designed * factor)));
+  if (designed >= kLargest) return designed;
+  return std::min(kLargest, static_cast<int>(std::lround(designed * factor)));
+}
+
 bool TextGenerator::Layout(const std::string& text, const TextGenerationSettings& s, bool wrap) {
   chars_.clear();
   layout_.clear();
@@ -131,6 +139,7 @@ bool TextGenerator::Layout(const std::string& text, const TextGenerationSettings
   std::u32string t = DecodeUtf8(text);
   std::vector<Color> colors{s.color};
   std::vector<int> sizes{std::max(1, s.fontSize)};
+  auto scaled = [&](int size) { return ScaledSize(size, s.sizeFactor); };
   for (size_t i = 0; i < t.size();) {
     if (s.richText) {
       if (size_t n = MatchTag(t, i, colors, sizes)) {
@@ -142,7 +151,7 @@ bool TextGenerator::Layout(const std::string& text, const TextGenerationSettings
     c.ch = t[i] == '\r' ? U' ' : t[i];
     c.color = colors.back();
     c.baseColour = colors.size() == 1;
-    c.size = sizes.back();
+    c.size = scaled(sizes.back());
     c.face = font->FaceFor(c.ch);
     if (!IsBreak(c.ch)) {
       int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
@@ -172,7 +181,7 @@ bool TextGenerator::Layout(const std::string& text, const TextGenerationSettings
       ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
     }
     if (skip == 0) {  // an empty line takes the height of the text's own size
-      TTF_Font* f = font->AtSize(std::max(1, s.fontSize));
+      TTF_Font* f = font->AtSize(scaled(s.fontSize));
       if (f) {
         skip = static_cast<float>(TTF_FontLineSkip(f));
         ascent = static_cast<float>(TTF_FontAscent(f));
@@ -229,10 +238,13 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
 
   int visibleLines = static_cast<int>(layout_.size());
   if (s.verticalOverflow == VerticalWrapMode::Truncate) {
+    // A box made for its lines at the designed size keeps them at a larger text size: it cuts lines
+    // off only below its height grown by the size factor (the text stands over its edges instead).
+    const float room = ext.y * std::max(1.0f, s.sizeFactor);
     float h = 0;
     visibleLines = 0;
     for (auto& l : layout_) {
-      if (h + l.height > ext.y + 0.01f) break;
+      if (h + l.height > room + 0.01f) break;
       h += l.height;
       ++visibleLines;
     }

@@ -49,6 +49,10 @@ class TextGenerator {
   void SetBaseColor(Color c);
   /// Times a layout was computed (a text is laid out again only when it changed).
   int populateCount() const { return populateCount_; }
+  /// A designed size under a text size factor: grown up to kLargestGrownSize and no further, a size
+  /// above that kept; under a factor of 1 or less every size is scaled plainly.
+  static int ScaledSize(int designed, float factor);
+  static constexpr int kLargestGrownSize = 96;
 
  private:
   struct Char {

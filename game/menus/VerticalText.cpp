@@ -68,7 +68,7 @@ void VerticalText::ModifyMesh(VertexHelper& vh) {
   if (!IsActive() || !text) return;
   RectTransform* rt = text->rectTransform();
   if (!rt) return;
-  const int f = text->fontSize();
+  const int f = text->drawnFontSize();
   const Rect r = rt->rect();
   lineSpacing = text->lineSpacing() * static_cast<float>(f);
   textSpacing = spacing * static_cast<float>(f);

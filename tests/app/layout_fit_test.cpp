@@ -5,8 +5,9 @@
 // goal pop-ups), and the start screen with its level strip, goal list and wipe confirmation, and its shop (each
 // filter tab, the detail panel and the purchase's confirmation). Every visible
 // element's screen rectangle, from its RectTransform, and every glyph of every text must lie inside the
-// screen (what a mask clips away counts only as far as the mask shows it); every canvas scales by the
-// screen's shorter side.
+// screen, and no text may lose lines to its box (what a mask clips away counts only as far as the mask shows it); every canvas scales by the
+// screen's shorter side. Every case runs with the text at 100 % and at the largest text size the
+// player can choose, 150 %: the layouts make room for it.
 //
 // LAYOUT_SHOTS=DIR in the environment also writes a picture of each case to DIR, to look at.
 #include <gtest/gtest.h>
@@ -19,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/CharacterController.h"
 #include "common/Link.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/PlayerPrefs.h"
@@ -32,6 +35,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelGoal.h"
 #include "level/LevelGoalManager.h"
@@ -54,11 +58,17 @@ struct ScreenSize {
 };
 void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.w << "x" << s.h; }
 const ScreenSize kSizes[] = {{1280, 720}, {2340, 1080}, {1024, 768}, {720, 1280}};
+/// The player's text sizes checked: the usual and the largest.
+const float kTextSizes[] = {1.0f, 1.5f};
 
-/// "Level_1_1280x720": the case's name in the test list.
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<ScreenSize, const char*>>& info) {
+using Param = std::tuple<ScreenSize, const char*, float>;
+
+/// "Level_1_1280x720" (text at 100 %), "Level_1_1280x720_text150": the case's name in the test list.
+std::string CaseName(const ::testing::TestParamInfo<Param>& info) {
   const ScreenSize s = std::get<0>(info.param);
-  return std::string(std::get<1>(info.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h);
+  const int percent = static_cast<int>(std::lround(std::get<2>(info.param) * 100));
+  return std::string(std::get<1>(info.param)) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) +
+         (percent == 100 ? "" : "_text" + std::to_string(percent));
 }
 
 std::string PathOf(const Transform* t) {
@@ -67,7 +77,7 @@ std::string PathOf(const Transform* t) {
   return p;
 }
 
-class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const char*>> {
+class LayoutFit : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     size_ = std::get<0>(GetParam());
@@ -78,6 +88,9 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
     ASSERT_TRUE(Window::Open(o));
     common::ResetLinks();
     SaveLoadManager::currentData = PlayerData();
+    assists_.textScale = std::get<2>(GetParam());
+    assists_.Install();
+    Random::InitState(1);  // each case plays the same, whichever cases ran before it in the process
   }
   void TearDown() override {
     SceneManager::UnloadAll();
@@ -93,6 +106,7 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
     else
       PlayerPrefs::DeleteKey(scene);
     SceneManager::LoadScene(scene);
+    assists_.Install();  // over any settings of the scene's own: the case's text size holds
     host.Step(1);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), scene);
     return LevelManager::Present() ? LevelManager::Instance() : nullptr;
@@ -102,7 +116,9 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
   /// Checks every visible UI element of the screen as it is now. `mustShow` are elements the case is
   /// about (paths from the scene root): each must be among the visible ones, so the case did show it.
   void ExpectInsideScreen(const std::string& what, const std::vector<std::string>& mustShow) {
-    SCOPED_TRACE(what + " at " + std::to_string(size_.w) + "x" + std::to_string(size_.h));
+    SCOPED_TRACE(what + " at " + std::to_string(size_.w) + "x" + std::to_string(size_.h) + ", text at " +
+                 std::to_string(static_cast<int>(std::lround(assists_.textScale * 100))) + " %");
+    EXPECT_EQ(ui::Text::sizeFactor(), assists_.textScale) << "the text is drawn at the player's size";
     Canvas::ForceUpdateCanvases();
     visible_.clear();
     const std::vector<Canvas*> canvases = Canvas::RootCanvases();
@@ -117,8 +133,10 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
       for (char& ch : name)
         if (ch == ' ' || ch == '/') ch = '_';
       Renderer::RenderFrame();
+      const int percent = static_cast<int>(std::lround(assists_.textScale * 100));
       Renderer::SaveScreenshot(std::string(dir) + "/" + name + "_" + std::to_string(size_.w) + "x" +
-                               std::to_string(size_.h) + ".png");
+                               std::to_string(size_.h) + (percent == 100 ? "" : "_text" + std::to_string(percent)) +
+                               ".png");
       Renderer::Present();
     }
   }
@@ -166,6 +184,11 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
       }
       if (auto* text = dynamic_cast<ui::Text*>(graphic)) {
         graphic->Rebuild();
+        // A line its box has no height for is cut off whole: the text must show all of itself.
+        const ui::TextGenerator& laid = text->cachedTextGenerator();
+        if (laid.characterCountVisible() < laid.characterCount())
+          ADD_FAILURE() << path << ": the text \"" << text->text() << "\" is cut off after "
+                        << laid.characterCountVisible() << " of its " << laid.characterCount() << " characters";
         for (const ui::UIVertex& v : graphic->mesh().vertices()) {
           const Vector3 p = t->TransformPoint(v.position);
           if (OnScreen(p, clip)) continue;
@@ -179,6 +202,7 @@ class LayoutFit : public ::testing::TestWithParam<std::tuple<ScreenSize, const c
   }
 
   ScreenSize size_{};
+  links::FakeAssists assists_;
   std::set<std::string> visible_;
   testing_host::TestHost host;
 };
@@ -233,7 +257,8 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes),
-                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5")),
+                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5"),
+                                            ::testing::ValuesIn(kTextSizes)),
                          CaseName);
 
 class GuideLayout : public LayoutFit {};
@@ -276,7 +301,11 @@ class EndlessLayout : public LayoutFit {};
 TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
   LevelManager* l = Open("Endless", true);
   ASSERT_NE(l, nullptr);
-  l->StopAllEnemy(true);  // no blow lands: a lost heart bursts past the corner as it fades, by design
+  // No blow lands, not even from the enemies that come later: a lost heart bursts past the corner as it
+  // fades, by design.
+  l->StopAllEnemy(true);
+  ASSERT_NE(CharacterController::Instance(), nullptr);
+  CharacterController::Instance()->cantHurt = true;
   Run(0.5f);
   l->KillCount();
   l->KillCount();
@@ -325,7 +354,9 @@ TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EndlessLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Endless")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Endless"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 // Scenes that are one screen, checked as they open: the scene and the elements it must show.
 struct StillScene {
@@ -354,7 +385,9 @@ TEST_P(StillSceneLayout, TheSceneFitsAsItOpens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StillSceneLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End", "Start")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("End", "Start"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 class StartPanelLayout : public LayoutFit {};
 
@@ -392,7 +425,9 @@ TEST_P(StartPanelLayout, TheLevelStripTheGoalListAndTheWipeConfirmationFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartPanelLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 class ShopLayout : public LayoutFit {};
 

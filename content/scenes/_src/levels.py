@@ -447,7 +447,8 @@ def overhang(name, x, y, rotation, scale=1.6, opacity=0.35):
 def hint(text, seconds):
     """A line of advice at the top of the screen that goes by itself after `seconds`. It sits under the
     hearts and is 1000 units wide, so it fits an upright phone's 1080 (the canvas scales by the shorter side);
-    at 40 units a character a line of up to 24 characters fits it."""
+    at 40 units a character a line of up to 24 characters fits it. A larger text size wraps it onto a second
+    line that stands over the strip's edges."""
     return {"name": "Hint",
             "transform": {"type": "RectTransform", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1],
                           "sizeDelta": [1000, 96], "anchoredPosition": [0, -200]},
@@ -459,7 +460,7 @@ def hint(text, seconds):
                                         "sizeDelta": [0, 0]},
                           "components": [{"type": "Text", "text": text, "fontSize": 40, "color": "#1B1B1B",
                                           "alignment": "MiddleCenter", "font": "title", "raycastTarget": False,
-                                          "horizontalOverflow": "Overflow"}]}]}
+                                          "horizontalOverflow": "Wrap", "verticalOverflow": "Overflow"}]}]}
 
 
 def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, outer=None, triggers=(), dormant=(),
