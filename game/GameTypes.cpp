@@ -36,6 +36,7 @@
 #include "enemies/LevelTittle.h"
 #include "enemies/LevelTrigger.h"
 #include "enemies/RotationFollow.h"
+#include "enemies/ThreatMark.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics3d/Physics3DTypes.h"
@@ -182,6 +183,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<util::ScreenCursorToWorld>("ScreenCursorToWorld");
   TypeRegistry::Register<common::MMFPlayerAdjust>("MMFPlayerAdjust");
   TypeRegistry::Register<common::DisableURPDebugUpdater>("DisableURPDebugUpdater");
+  TypeRegistry::Register<ThreatMark>("ThreatMark");
 
   // The player's text size, read at the start of every frame: a scene starts with it, and a change in the
   // settings shows from the next frame. Installed once however often the types are registered.

@@ -19,10 +19,16 @@ void CiEnemy::Attack() {
   // Until the first delayed swing records lastAttackTime the attack state calls this every frame, and
   // each call schedules its own swing; that is how the ninja has always struck, so it stays.
   engine::Ref<CiEnemy> self(this);
+  ++pendingSwings_;
   engine::Tween::DelayedCall(kShowBeforeStrike, [self] {
-    if (CiEnemy* e = self.get()) e->Enemy::Attack();
+    if (CiEnemy* e = self.get()) {
+      --e->pendingSwings_;
+      e->Enemy::Attack();
+    }
   })->SetTarget(this);
 }
+
+bool CiEnemy::AboutToStrike() const { return Enemy::AboutToStrike() || (!isDie && pendingSwings_ > 0); }
 
 void CiEnemy::Pursuit() {
   float d = 0.0f;

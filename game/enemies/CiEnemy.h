@@ -21,6 +21,8 @@ class CiEnemy : public Enemy {
 
   /// Leaves the warning if the object goes while it still counts (otherwise the sign would stay for good).
   void OnDestroy() override;
+  /// Also while a swing it has shown itself for is still to come.
+  bool AboutToStrike() const override;
 
   static void Reflect(engine::TypeBuilder<CiEnemy>& t);
 
@@ -32,5 +34,6 @@ class CiEnemy : public Enemy {
  private:
   /// Distance to the player, or nothing when the player or the controller is missing.
   bool PlayerDistance(float& d) const;
+  int pendingSwings_ = 0;  // delayed swings scheduled and not yet begun
   void LeaveWarning();
 };

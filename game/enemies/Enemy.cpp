@@ -9,6 +9,7 @@
 #include "common/Link.h"
 #include "common/TimeManager.h"
 #include "enemies/EnemyControlExtra.h"
+#include "enemies/ThreatMark.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -52,6 +53,7 @@ void Enemy::Start() {
   }
   if (common::IPlayer* p = common::Link<common::IPlayer>::Get()) player = p->PlayerTransform();
   enemyControlExtra = GetComponent<EnemyControlExtra>();
+  ThreatMark::Attach(this);
 }
 
 void Enemy::Update() {
@@ -108,6 +110,13 @@ void Enemy::Attack() {
   animator->SetTrigger("Attack");
   if (!isDie) attackRange->set_enabled(true);
   lastAttackTime = Clock().enemyTime;
+  swung_ = true;
+}
+
+bool Enemy::AboutToStrike() const {
+  if (isDie || !swung_) return false;
+  const TimeManager* tm = TimeManager::Instance();
+  return tm && tm->enemyTime < lastAttackTime + threatTime;
 }
 
 void Enemy::Idle() {
@@ -222,6 +231,7 @@ void Enemy::Reflect(engine::TypeBuilder<Enemy>& t) {
       .Field("finishEffect", &Enemy::finishEffect)
       .Field("diedObj", &Enemy::diedObj, engine::Required)
       .Field("enemyControlExtra", &Enemy::enemyControlExtra)
+      .Field("threatTime", &Enemy::threatTime)
       .Method("Attack", &Enemy::Attack)
       .Method("Idle", &Enemy::Idle)
       .Method("Pursuit", &Enemy::Pursuit)

@@ -40,6 +40,9 @@ class Enemy : public engine::Component {
   virtual void GetDamage(int demageValue);
   /// The death sequence; runs once.
   virtual void GetDeath();
+  /// Whether a blow is coming: from the start of a swing until threatTime of enemy clock later, while
+  /// alive. The threat mark over the enemy shows then.
+  virtual bool AboutToStrike() const;
 
   // ---- helpers ----
   /// Sends the agent toward `pos` (plus a jitter of at most 0.001 in x and y) and picks the walk or
@@ -101,8 +104,13 @@ class Enemy : public engine::Component {
   engine::Ref<engine::GameObject> diedObj;
   /// The companion on this object, taken at start. Required.
   engine::Ref<EnemyControlExtra> enemyControlExtra;
+  /// Seconds of enemy clock from the start of a swing to its blow, while the threat mark shows.
+  float threatTime = 0.4f;
 
  protected:
   /// Throws std::runtime_error naming the enemy and `what` when `present` is false.
   void Require(bool present, const char* what) const;
+
+ private:
+  bool swung_ = false;  // a swing has begun since the enemy started
 };
