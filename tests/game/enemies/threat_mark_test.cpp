@@ -1,6 +1,6 @@
 // The threat mark: every kind that strikes shows its spiked burst over its head through the wind-up of a
 // swing (the ninja from the moment it shows itself) and takes it away after the blow; with the assist off
-// it never shows. THREAT_SHOT=FILE also writes a picture of a sabre soldier in its wind-up.
+// it never shows; the burst is drawn over the enemy. THREAT_SHOT=FILE also writes that picture.
 #include <cstdlib>
 
 #include "KindsYard.h"
@@ -8,6 +8,8 @@
 #include "enemies/ThreatMark.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
 namespace {
@@ -77,9 +79,7 @@ TEST_F(ThreatMarks, WithTheAssistOffTheMarkNeverShows) {
   EXPECT_FALSE(everShown);
 }
 
-TEST_F(ThreatMarks, APictureOfTheWindUp) {
-  const char* file = std::getenv("THREAT_SHOT");
-  if (!file) GTEST_SKIP() << "THREAT_SHOT=FILE writes the picture";
+TEST_F(ThreatMarks, TheBurstIsDrawnOverTheEnemyInItsWindUp) {
   engine::WindowOptions o;
   o.width = 640;
   o.height = 360;
@@ -87,10 +87,31 @@ TEST_F(ThreatMarks, APictureOfTheWindUp) {
   ASSERT_TRUE(engine::Window::Open(o));
   Enemy* e = Close("templates/sabre_soldier.json");
   ThreatMark* mark = e->GetComponentInChildren<ThreatMark>();
+  ASSERT_NE(mark, nullptr);
+  // Vermilion pixels (the burst's fill, not the paper, the figures or a red wash over the frame) around the
+  // mark's place on the screen.
+  auto vermilionAtMark = [&] {
+    engine::Renderer::RenderFrame();
+    engine::Image img;
+    if (!engine::Renderer::ReadPixels(img)) return -1;
+    const engine::Vector3 c = engine::Camera::main()->WorldToScreenPoint(mark->transform()->position());
+    int n = 0;
+    for (int y = static_cast<int>(c.y) - 12; y <= static_cast<int>(c.y) + 12; ++y)
+      for (int x = static_cast<int>(c.x) - 12; x <= static_cast<int>(c.x) + 12; ++x) {
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) continue;
+        const auto* p = &img.data()[(static_cast<size_t>(y) * img.width() + x) * 4];
+        if (p[0] > 150 && p[1] < 100 && p[2] < 100) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(vermilionAtMark(), 0) << "nothing drawn before the swing";
+  engine::Renderer::Present();
   ASSERT_TRUE(host.StepUntil([&] { return mark->shown(); }, 240));
   host.Step(4);
-  engine::Renderer::RenderFrame();
-  EXPECT_TRUE(engine::Renderer::SaveScreenshot(file));
+  EXPECT_GT(vermilionAtMark(), 20) << "the burst over his head";
+  if (const char* file = std::getenv("THREAT_SHOT")) {
+    EXPECT_TRUE(engine::Renderer::SaveScreenshot(file));
+  }
   engine::Renderer::Present();
   engine::SceneManager::UnloadAll();
   engine::Window::Close();
