@@ -294,7 +294,9 @@ TEST_P(GuideLayout, EveryPageOfTheGuideFits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GuideLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Level_1")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Level_1"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 class EndlessLayout : public LayoutFit {};
 
@@ -483,6 +485,8 @@ TEST_P(ShopLayout, EveryTabTheDetailPanelAndTheConfirmationFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShopLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 }  // namespace
