@@ -65,6 +65,12 @@ bool ScreenEffects::lensDistortionEnabled() { return W().lens; }
 
 void ScreenEffects::StopAll() { List().clear(); }
 
+int ScreenEffects::flashCount() {
+  int n = 0;
+  for (auto& f : List()) n += f.flash ? 1 : 0;
+  return n;
+}
+
 Color ScreenEffects::flashColor() {
   // Later flashes lie over earlier ones.
   Color out = Color::clear();

@@ -23,6 +23,8 @@ class ScreenEffects {
   static void LensDistortion(float intensity, float duration, bool unscaledTime = false);
   static void StopAll();
 
+  /// Flashes showing now.
+  static int flashCount();
   /// The flash colour to draw this frame (alpha 0 when none).
   static Color flashColor();
   /// The summed lens distortion this frame, clamped to -1..1.

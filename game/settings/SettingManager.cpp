@@ -10,6 +10,7 @@
 #include "engine/render/CameraShake.h"
 #include "engine/render/ScreenEffects.h"
 #include "engine/render/Volume.h"
+#include "engine/tween/TweenManager.h"
 #include "level/LevelManager.h"
 #include "save/SaveLoadManager.h"
 
@@ -170,7 +171,9 @@ void SettingManager::ApplyLevelMusic() {
   LevelManager* level = LevelManager::Instance();
   if (!level) return;
   engine::AudioSource* music = level->audioSourceBGM.get();
-  if (music && music->isPlaying()) music->set_volume(soundAllFactor * 0.5f * soundBGMFactor);
+  if (!music || !music->isPlaying()) return;
+  engine::TweenManager::Kill(music);  // a fade in still running would carry on to the old volume
+  music->set_volume(soundAllFactor * 0.5f * soundBGMFactor);
 }
 
 void SettingManager::Reflect(engine::TypeBuilder<SettingManager>& t) {

@@ -93,6 +93,7 @@ void SettingUIManager::OnChangeBgmVolume() {
   ShowSaveButton(true);
   s->soundBGMFactor = static_cast<float>(bgmVolume) / 100.0f;
   s->Apply();
+  if (!isLoad) s->ApplyLevelMusic();
   mEventBgmVolume.Invoke();
 }
 
@@ -156,6 +157,7 @@ void SettingUIManager::Reload() {
   s->ReadSoundVolume();
   s->ReadSfxAction();
   s->Apply();
+  s->ApplyLevelMusic();
   ApplyAllSetting();
   ReadSettingData();
 }
