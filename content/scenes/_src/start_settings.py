@@ -13,7 +13,7 @@ UI = ".:SettingUIManager"
 TEMPLATE = "templates/panels_settings.json"
 
 # The two columns' centres and the rows' heights (canvas units from the frame's centre).
-LEFT, RIGHT = -255, 255
+LEFT, RIGHT = -250, 250
 ROWS = [200, 110, 20, -70, -160]
 
 
@@ -56,7 +56,7 @@ def button(method, arg=None):
 
 def slider(path, method, lo, hi, whole):
     """A brush-stroke slider 240 wide; `path` is its own place in the template ("./Sound/Music/Slider")."""
-    return obj("Slider", rect((240, 56), (10, 0)), [
+    return obj("Slider", rect((220, 56), (10, 0)), [
         {"type": "Slider", "fillRect": f"{path}/Fill Area/Fill", "handleRect": f"{path}/Handle Area/Handle",
          "targetGraphic": f"{path}/Handle Area/Handle:Image", "minValue": lo, "maxValue": hi,
          "wholeNumbers": whole, "value": hi,
@@ -75,16 +75,16 @@ def slider(path, method, lo, hi, whole):
 def volume_row(name, label, y, method):
     path = f"./Sound/{name}"
     return obj(name, rect((480, 80), (LEFT, y)), [], [
-        obj("Label", rect((110, 70), (-185, 0)), [text(label, 38, G1, "title", "MiddleLeft")]),
+        obj("Label", rect((100, 70), (-175, 0)), [text(label, 38, G1, "title", "MiddleLeft")]),
         slider(f"{path}/Slider", method, 0, 100, False),
-        obj("Value", rect((80, 70), (200, 0)), [text("100", 34, INK, "ui", "MiddleRight")]),
+        obj("Value", rect((80, 70), (185, 0)), [text("100", 34, INK, "ui", "MiddleRight")]),
     ])
 
 
 def switch_row(name, label, y, method):
     """A named assist and its seal: 开 in red when on, 关 in grey when off."""
     return obj(name, rect((480, 80), (RIGHT, y)), [], [
-        obj("Label", rect((250, 70), (-105, 0)), [text(label, 34, G1, "title", "MiddleLeft")]),
+        obj("Label", rect((250, 70), (-100, 0)), [text(label, 34, G1, "title", "MiddleLeft")]),
         obj("Switch", rect((84, 84), (170, 0)), [image("art/ui/ink_circle.svg", INK + "30", raycast=True),
                                                   button(method)],
             [obj("Label", fill(), [text("关", 40, G2)])]),
@@ -94,17 +94,17 @@ def switch_row(name, label, y, method):
 def speed_row(y):
     path = "./Assists/Speed"
     return obj("Speed", rect((480, 80), (RIGHT, y)), [], [
-        obj("Label", rect((130, 70), (-175, 0)), [text("游戏速度", 34, G1, "title", "MiddleLeft")]),
-        slider(f"{path}/Slider", "OnChangeGameSpeed", 50, 100, True) | {"transform": rect((200, 56), (20, 0))},
-        obj("Value", rect((90, 70), (195, 0)), [text("100%", 32, INK, "ui", "MiddleRight")]),
+        obj("Label", rect((130, 70), (-160, 0)), [text("游戏速度", 34, G1, "title", "MiddleLeft")]),
+        slider(f"{path}/Slider", "OnChangeGameSpeed", 50, 100, True) | {"transform": rect((180, 56), (15, 0))},
+        obj("Value", rect((90, 70), (170, 0)), [text("100%", 32, INK, "ui", "MiddleRight")]),
     ])
 
 
 def text_size_row(y):
     sizes = [("100", 1.0), ("125", 1.25), ("150", 1.5)]
     return obj("TextSize", rect((480, 80), (RIGHT, y)), [], [
-        obj("Label", rect((130, 70), (-175, 0)), [text("字号", 34, G1, "title", "MiddleLeft")]),
-    ] + [obj("Size" + s, rect((96, 70), (-30 + 100 * i, 0)), [image(colour="#FFFFFF01", raycast=True),
+        obj("Label", rect((130, 70), (-160, 0)), [text("字号", 34, G1, "title", "MiddleLeft")]),
+    ] + [obj("Size" + s, rect((96, 70), (-20 + 98 * i, 0)), [image(colour="#FFFFFF01", raycast=True),
                                                                 button("SetTextScale", v)],
              [obj("Label", fill(), [text(s + "%", 30, G2, "ui")])]) for i, (s, v) in enumerate(sizes)])
 
@@ -133,7 +133,7 @@ def panel():
                active=False)
     back = obj("Back", rect((260, 92), (170, -330)), [image("art/ui/button.svg", raycast=True), button("CloseSetting")],
                [obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text("返　回", 42, PAPER)])])
-    note = obj("Note", rect((900, 50), (0, -245)), [text("声音与震屏按“保存”后生效；辅助选项即时保存。", 26, G2, "ui")])
+    note = obj("Note", rect((900, 50), (0, -245)), [text("声音与震屏即调即听，按“保存”方才记下；辅助选项改后即存。", 26, G2, "ui")])
     ui = {
         "type": "SettingUIManager", "mButtonSave": "./Frame/Save",
         "bgmText": "./Frame/Sound/Music/Value:Text", "bgmSlider": "./Frame/Sound/Music/Slider:Slider",
