@@ -3,7 +3,7 @@
 // strength and the assists (hold-free aiming, game speed, reduced motion, text size, threat shapes).
 // On its first frame it reads them from the saved record (the record is loaded before: see
 // kExecutionOrder) and puts them to work:
-//   - the mixer groups "Master" (master volume), "BGM" (music), "Breath" (breathing) and "SFX" (effects),
+//   - the mixer groups "Master" (master volume), "BGM" (music), "Breath" (breathing) and "VFX" (effects),
 //     each under Master, so a source routed to one of them is heard at its own volume × its channel ×
 //     the master volume. Sources whose players take the factors into their own volume (the level's music
 //     and breathing, the swordsman's breath and wall hits) play without a group, so nothing counts twice;
@@ -84,7 +84,7 @@ class SettingManager : public common::Singleton<SettingManager>, public common::
   static constexpr const char* kMasterGroup = "Master";
   static constexpr const char* kMusicGroup = "BGM";
   static constexpr const char* kBreathGroup = "Breath";
-  static constexpr const char* kEffectsGroup = "SFX";
+  static constexpr const char* kEffectsGroup = "VFX";
 
   // ---- fields, in declaration order; the defaults last until the first frame ----
   float soundAllFactor = 1.0f;

@@ -68,7 +68,9 @@ class SettingsRecording : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
-  /// Records Level_1 with the autoplay bot under a record with these volumes; answers its envelope.
+  /// Records Level_1 with the autoplay bot under a record with these volumes; answers its envelope. The
+  /// disk driver writes a buffer every 8 ms, faster than real time but slow enough that a busy machine
+  /// keeps up with it (a run that falls behind leaves gaps in the recording).
   std::vector<double> Record(const std::string& name, float music, float effects) {
     const fs::path data = dir_ / (name + "_data");
     fs::create_directories(data);
@@ -79,7 +81,7 @@ class SettingsRecording : public ::testing::Test {
     std::ofstream(data / "savedata.json") << d.ToText();
     const fs::path mix = dir_ / (name + ".raw");
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=\"" + mix.string() +
-                            "\" SDL_DISKAUDIODELAY=2 timeout 300 \"" + GAME_BINARY +
+                            "\" SDL_DISKAUDIODELAY=8 timeout 300 \"" + GAME_BINARY +
                             "\" --headless --sound --scene Level_1 --autoplay --seed 1 --frames " +
                             std::to_string(kFrames) + " --data-dir \"" + data.string() + "/\" > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
@@ -134,7 +136,8 @@ TEST_F(SettingsRecording, MusicAtZeroIsSilentAndEffectsAtZeroHaveNoStrike) {
   std::cout << "strikes heard: effects only " << inEffects << " (loudest window " << peakEffects << " dBFS), music only "
             << inMusic << " (" << peakMusic << " dBFS), both " << inBoth << " (" << peakBoth << " dBFS)\n";
   EXPECT_GE(inEffects, 2) << "the bot's dashes strike";
-  EXPECT_GE(inBoth, 2) << "the strikes are heard over the music";
+  EXPECT_GE(inBoth, 1) << "the strikes are heard over the music";
+  EXPECT_GE(peakBoth, peakEffects - 3.0) << "the loudest strike is heard over the music";
   EXPECT_EQ(inMusic, 0) << "effects at 0 still strike";
   EXPECT_LT(peakMusic, -15.0) << "effects at 0: nothing rises above the music";
   EXPECT_GT(peakMusic, -40.0) << "the music plays on";

@@ -109,7 +109,7 @@ TEST_F(Settings, TheStoredVolumesReachTheLevelsSoundsAndTheMixer) {
   EXPECT_FLOAT_EQ(dump["engine"]["mixerGroups"]["Master"].get<float>(), 0.8f);
   EXPECT_FLOAT_EQ(dump["engine"]["mixerGroups"]["BGM"].get<float>(), 0.6f);
   EXPECT_FLOAT_EQ(dump["engine"]["mixerGroups"]["Breath"].get<float>(), 0.2f);
-  EXPECT_FLOAT_EQ(dump["engine"]["mixerGroups"]["SFX"].get<float>(), 0.3f);
+  EXPECT_FLOAT_EQ(dump["engine"]["mixerGroups"]["VFX"].get<float>(), 0.3f);
   EXPECT_FLOAT_EQ(dump["engine"]["feedbackVolume"].get<float>(), 0.3f);
   EXPECT_EQ(dump["engine"]["feedbackGroup"], "Master");
   EXPECT_NEAR(Source("/LevelManager/BGM")["volume"].get<float>(), 0.8f * 0.5f * 0.6f, 1e-4f);
