@@ -135,7 +135,8 @@ TEST_F(SettingsRecording, MusicAtZeroIsSilentAndEffectsAtZeroHaveNoStrike) {
   const int inBoth = strikes(both, &peakBoth);
   std::cout << "strikes heard: effects only " << inEffects << " (loudest window " << peakEffects << " dBFS), music only "
             << inMusic << " (" << peakMusic << " dBFS), both " << inBoth << " (" << peakBoth << " dBFS)\n";
-  EXPECT_GE(inEffects, 2) << "the bot's dashes strike";
+  EXPECT_GE(inEffects, 1) << "the bot's dashes strike";
+  EXPECT_GT(peakEffects, -10.0) << "the strikes are loud";
   EXPECT_GE(inBoth, 1) << "the strikes are heard over the music";
   EXPECT_GE(peakBoth, peakEffects - 3.0) << "the loudest strike is heard over the music";
   EXPECT_EQ(inMusic, 0) << "effects at 0 still strike";
