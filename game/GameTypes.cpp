@@ -71,6 +71,11 @@
 #include "online/TapLoginManager.h"
 #include "online/TapTDSUserManager.h"
 #include "save/SaveLoadManager.h"
+#include "settings/ResetVolume.h"
+#include "settings/SettingMMF.h"
+#include "settings/SettingManager.h"
+#include "settings/SettingUIManager.h"
+#include "settings/SettingsDump.h"
 #include "shop/ButtonShopSelect.h"
 #include "shop/PlayerDressManager.h"
 #include "shop/ShopDump.h"
@@ -97,6 +102,11 @@ void RegisterGameTypes() {
   TypeRegistry::Register<TimeManager>("TimeManager", TimeManager::kExecutionOrder);
   TypeRegistry::Register<SaveLoadManager>("SaveLoadManager", SaveLoadManager::kExecutionOrder);
   SaveLoadManager::InstallDumpSection();
+  TypeRegistry::Register<SettingManager>("SettingManager", SettingManager::kExecutionOrder);
+  TypeRegistry::Register<SettingUIManager>("SettingUIManager");
+  TypeRegistry::Register<ResetVolume>("ResetVolume");
+  TypeRegistry::Register<SettingMMF>("SettingMMF");
+  SettingsDump::Install();
   TypeRegistry::Register<LevelManager>("LevelManager", LevelManager::kExecutionOrder);
   TypeRegistry::Register<PanelShow>("PanelShow");
   TypeRegistry::Register<EndGame>("EndGame");

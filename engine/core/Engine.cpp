@@ -67,7 +67,7 @@ void Engine::Frame(float unscaledDelta, bool render) {
   float u = std::clamp(unscaledDelta, 0.0f, Time::maximumDeltaTime);
   Time::unscaledDeltaTime = u;
   Time::unscaledTime += u;
-  float scaled = u * Time::timeScale;
+  float scaled = u * Time::timeScale * Time::gameSpeed;
   Time::deltaTime = scaled;
   Time::time += scaled;
   Time::frameCount++;

@@ -10,6 +10,10 @@ struct Time {
   static inline float unscaledDeltaTime = 0.0f;
   /// Global scale; a value set during a frame applies from the next frame's deltas. 0 stops scaled time.
   static inline float timeScale = 1.0f;
+  /// The player's chosen pace (above 0, 1 normal), under timeScale: scaled time runs at unscaled ×
+  /// timeScale × gameSpeed, so whatever sets timeScale (bullet time, a hit stop, a pause) still works on
+  /// top of it. Readers of timeScale see the game's own scale alone.
+  static inline float gameSpeed = 1.0f;
   /// Scaled seconds since the engine started.
   static inline float time = 0.0f;
   /// Real seconds since the engine started.
@@ -25,6 +29,7 @@ struct Time {
   static void Reset() {
     deltaTime = unscaledDeltaTime = 0.0f;
     timeScale = 1.0f;
+    gameSpeed = 1.0f;
     time = unscaledTime = fixedTime = 0.0f;
     fixedDeltaTime = 0.02f;
     maximumDeltaTime = 0.1f;

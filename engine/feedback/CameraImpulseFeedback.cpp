@@ -5,7 +5,7 @@
 namespace engine {
 
 void CameraImpulseFeedback::Play(FeedbackPlayer&, Vector3, float intensity) {
-  running_ = CameraShake::Impulse(velocity * intensity, impulseDuration, unscaledTime);
+  running_ = CameraShake::Impulse(velocity * intensity, impulseDuration, unscaledTime, strengthApplied);
 }
 
 void CameraImpulseFeedback::Stop() {

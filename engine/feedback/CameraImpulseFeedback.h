@@ -15,6 +15,9 @@ class CameraImpulseFeedback : public Feedback {
   float duration() const override { return impulseDuration; }
   Vector3 velocity{0, 0.5f, 0};
   float impulseDuration = 0.5f;
+  /// `velocity` already carries the camera's shake strength (a settings component scaled it in place),
+  /// so it is not scaled by it again when played. Not stored.
+  bool strengthApplied = false;
 
  protected:
   bool ReadField(const std::string& key, const Json& v, ReadContext& c) override;

@@ -5,7 +5,7 @@
 namespace engine {
 
 void CameraShakeFeedback::Play(FeedbackPlayer&, Vector3, float intensity) {
-  running_ = CameraShake::Shake(range * intensity, frequency, shakeDuration, unscaledTime);
+  running_ = CameraShake::Shake(range * intensity, frequency, shakeDuration, unscaledTime, strengthApplied);
 }
 
 void CameraShakeFeedback::Stop() {

@@ -16,6 +16,9 @@ class CameraShakeFeedback : public Feedback {
   float range = 0.3f;
   float shakeDuration = 0.2f;
   float frequency = 25.0f;
+  /// `range` already carries the camera's shake strength (set from the shake setting in place), so it is
+  /// not scaled by it again when played. Not stored.
+  bool strengthApplied = false;
 
  protected:
   bool ReadField(const std::string& key, const Json& v, ReadContext& c) override;

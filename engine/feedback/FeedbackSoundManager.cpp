@@ -8,6 +8,7 @@ namespace engine {
 
 namespace {
 float g_volume = 1.0f;
+AudioMixerGroup* g_group = nullptr;
 FeedbackSoundManager::PlayHook& Hook() {
   static FeedbackSoundManager::PlayHook h;
   return h;
@@ -16,6 +17,8 @@ FeedbackSoundManager::PlayHook& Hook() {
 
 void FeedbackSoundManager::SetVolume(float v) { g_volume = Mathf::Clamp01(v); }
 float FeedbackSoundManager::volume() { return g_volume; }
+void FeedbackSoundManager::SetGroup(AudioMixerGroup* group) { g_group = group; }
+AudioMixerGroup* FeedbackSoundManager::group() { return g_group; }
 void FeedbackSoundManager::SetPlayHook(PlayHook hook) { Hook() = std::move(hook); }
 
 void FeedbackSoundManager::PlaySound(const std::string& clip, float vol, Vector3 position) {
@@ -30,7 +33,7 @@ void FeedbackSoundManager::PlaySound(const std::string& clip, float vol, Vector3
     Debug::LogWarning("feedback sound " + clip + " skipped: " + error);
     return;
   }
-  AudioSource::PlayClipAtPoint(c, position, v);
+  AudioSource::PlayClipAtPoint(c, position, v, g_group);
 }
 
 void FeedbackSoundManager::Reflect(TypeBuilder<FeedbackSoundManager>& t) {

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class AudioMixerGroup;
+
 class FeedbackSoundManager : public Component {
  public:
   using PlayHook = std::function<void(const std::string& clip, float volume, Vector3 position)>;
@@ -21,6 +23,9 @@ class FeedbackSoundManager : public Component {
 
   static void SetVolume(float v);
   static float volume();
+  /// The mixer group the feedback sounds are routed to (null: none, the mixer's groups are bypassed).
+  static void SetGroup(AudioMixerGroup* group);
+  static AudioMixerGroup* group();
   /// Plays a sound of a feedback at `volume` x the effect volume: through the hook when one is set,
   /// else as a one-shot audio source at `position`. Unknown clips are logged and skipped.
   static void PlaySound(const std::string& clip, float volume, Vector3 position);

@@ -15,6 +15,7 @@ struct Freeze {
   bool on = false;
   float remaining = 0;
   float savedScale = 1;
+  bool enabled = true;
 };
 Freeze& F() {
   static Freeze f;
@@ -27,9 +28,17 @@ void HitStopFeedback::SetTimeScale(float scale) {
   if (F().on) F().savedScale = scale;
 }
 
+void HitStopFeedback::SetEnabled(bool on) {
+  auto& f = F();
+  f.enabled = on;
+  // The runner sees the time used up and puts the scale back on its next step.
+  if (!on) f.remaining = 0;
+}
+bool HitStopFeedback::enabled() { return F().enabled; }
+
 void HitStopFeedback::Play(FeedbackPlayer&, Vector3, float) {
   auto& f = F();
-  if (freezeDuration <= 0) return;
+  if (freezeDuration <= 0 || !f.enabled) return;
   f.remaining = std::max(f.remaining, freezeDuration);
   if (f.on) return;
   f.on = true;

@@ -12,6 +12,9 @@ class HitStopFeedback : public Feedback {
   /// Sets the engine's time scale; a freeze in progress comes back to this scale when it ends. Code
   /// that sets the global scale goes through here so a hit stop never undoes it.
   static void SetTimeScale(float scale);
+  /// Off: hit stops no longer freeze anything (reduced motion); a freeze in progress ends now.
+  static void SetEnabled(bool enabled);
+  static bool enabled();
 
   const char* kind() const override { return "HitStop"; }
   std::unique_ptr<Feedback> Clone() const override { return std::make_unique<HitStopFeedback>(*this); }

@@ -26,6 +26,8 @@ struct ShakeState {
   Ref<Camera> camera;
   Vector3 applied;
   uint64_t version = 0;
+  float strength = 1.0f;
+  bool enabled = true;
 };
 ShakeState& S() {
   static ShakeState s;
@@ -62,16 +64,20 @@ Vector3 OffsetOf(const Effect& e) {
 }
 }  // namespace
 
-int CameraShake::Shake(float amplitude, float frequency, float duration, bool unscaledTime) {
+int CameraShake::Shake(float amplitude, float frequency, float duration, bool unscaledTime, bool strengthApplied) {
   auto& s = S();
+  if (!strengthApplied) amplitude *= s.strength;
+  if (!s.enabled || amplitude == 0) return 0;
   int id = s.nextId++;
   s.effects.push_back({id, false, amplitude, std::max(frequency, 0.0f), duration, {}, unscaledTime, 0,
                        static_cast<uint32_t>(id) * 2654435761U});
   return id;
 }
 
-int CameraShake::Impulse(Vector3 velocity, float duration, bool unscaledTime) {
+int CameraShake::Impulse(Vector3 velocity, float duration, bool unscaledTime, bool strengthApplied) {
   auto& s = S();
+  if (!strengthApplied) velocity = velocity * s.strength;
+  if (!s.enabled || (velocity.x == 0 && velocity.y == 0 && velocity.z == 0)) return 0;
   int id = s.nextId++;
   s.effects.push_back({id, true, 0, 0, duration, velocity, unscaledTime, 0, 0});
   return id;
@@ -83,6 +89,14 @@ void CameraShake::Stop(int id) {
 }
 
 void CameraShake::StopAll() { S().effects.clear(); }
+
+void CameraShake::SetStrength(float v) { S().strength = Mathf::Clamp01(v); }
+float CameraShake::strength() { return S().strength; }
+void CameraShake::SetEnabled(bool on) {
+  S().enabled = on;
+  if (!on) StopAll();
+}
+bool CameraShake::enabled() { return S().enabled; }
 
 int CameraShake::activeCount() { return static_cast<int>(S().effects.size()); }
 

@@ -10,10 +10,21 @@ class CameraShake {
  public:
   /// A noisy position shake: up to `amplitude` world units each way, `frequency` wiggles per second,
   /// fading linearly to nothing over `duration` seconds. Returns an id for Stop.
-  static int Shake(float amplitude, float frequency, float duration, bool unscaledTime = false);
+  /// `strengthApplied`: the amplitude already carries strength().
+  static int Shake(float amplitude, float frequency, float duration, bool unscaledTime = false,
+                   bool strengthApplied = false);
   /// An impulse: a kick along `velocity` (units per second) that swings back and settles within `duration`.
-  static int Impulse(Vector3 velocity, float duration, bool unscaledTime = false);
+  /// `strengthApplied`: the velocity already carries strength() (it was scaled where it was authored).
+  static int Impulse(Vector3 velocity, float duration, bool unscaledTime = false, bool strengthApplied = false);
   static void Stop(int id);
+
+  /// The player's shake strength (clamped to 0..1): every shake and impulse started from now on is
+  /// scaled by it. 0 leaves the camera still.
+  static void SetStrength(float strength);
+  static float strength();
+  /// Off: no shake or impulse starts at all, whatever its strength (reduced motion); running ones stop.
+  static void SetEnabled(bool enabled);
+  static bool enabled();
   static void StopAll();
   /// Number of shakes and impulses still running.
   static int activeCount();

@@ -55,7 +55,7 @@ struct DrawItem {
 
 void DrawVignette(SDL_Renderer* ren, int w, int h) {
   Volume* vol = Volume::Current();
-  if (!vol) return;
+  if (!vol || !Volume::vignetteEnabled()) return;
   Vignette v = vol->vignette();
   v.set_intensity(v.intensity() * Mathf::Clamp01(vol->weight));
   if (!v.active || v.intensity() <= 0) return;

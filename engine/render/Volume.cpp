@@ -4,6 +4,13 @@
 
 namespace engine {
 
+namespace {
+bool g_vignetteEnabled = true;
+}  // namespace
+
+void Volume::SetVignetteEnabled(bool on) { g_vignetteEnabled = on; }
+bool Volume::vignetteEnabled() { return g_vignetteEnabled; }
+
 Volume* Volume::Current() {
   Volume* best = nullptr;
   for (Volume* v : FindObjectsOfType<Volume>())

@@ -17,6 +17,9 @@ class Volume : public Component {
   }
   /// The volume whose effects are drawn this frame, or null.
   static Volume* Current();
+  /// Off: no volume's vignette is drawn, whatever sets its intensity (reduced motion).
+  static void SetVignetteEnabled(bool enabled);
+  static bool vignetteEnabled();
 
   static void Reflect(TypeBuilder<Volume>& t);
 

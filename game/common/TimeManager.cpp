@@ -12,7 +12,8 @@ void TimeManager::Awake() {
 }
 
 void TimeManager::Update() {
-  const float u = Time::unscaledDeltaTime;
+  // The player's chosen pace lies under every scale the game sets, as it does under the engine's.
+  const float u = Time::unscaledDeltaTime * Time::gameSpeed;
   playerTimeDelta = u * playerTimeScale;
   enemyTimeDelta = u * enemyTimeScale;
   playerTime += playerTimeDelta;

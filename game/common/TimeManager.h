@@ -1,6 +1,7 @@
 #pragma once
 // The player clock and the enemy clock. Both advance on the engine's unscaled frame time, each by its
-// own scale, so bullet time, the dash and pause can slow or stop them independently of the engine.
+// own scale, so bullet time, the dash and pause can slow or stop them independently of the engine; the
+// player's chosen game speed (engine::Time::gameSpeed) lies under both, as under the engine's scale.
 #include "common/Singleton.h"
 
 class TimeManager : public common::Singleton<TimeManager> {

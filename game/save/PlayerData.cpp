@@ -13,6 +13,7 @@ using OJson = nlohmann::ordered_json;
 namespace {
 
 // ---- writing ----
+OJson Encode(bool v) { return v; }
 OJson Encode(int v) { return v; }
 OJson Encode(int64_t v) { return v; }
 OJson Encode(float v) { return engine::JsonFloat(v); }
@@ -75,6 +76,11 @@ std::string Decode(const OJson& j, int64_t& v) {
   v = *i;
   return {};
 }
+std::string Decode(const OJson& j, bool& v) {
+  if (!j.is_boolean()) return "expected true or false, found " + j.dump();
+  v = j.get<bool>();
+  return {};
+}
 std::string Decode(const OJson& j, float& v) {
   if (!j.is_number()) return "expected a number, found " + Brief(j);
   const double d = j.get<double>();
@@ -123,7 +129,33 @@ std::string Decode(const OJson& j, std::vector<Buff>& v) {
   return bad.empty() ? std::string() : "skipped entries that are not buffs: " + bad;
 }
 
+std::string Text(float v) { return OJson(engine::JsonFloat(v)).dump(); }
+
+// The settings' ranges, applied after reading: a value outside is brought to the nearest allowed one.
+void KeepInRange(const char* name, float& v, float lo, float hi, PlayerData::ReadReport& report) {
+  const float kept = std::clamp(v, lo, hi);
+  if (kept == v) return;
+  report.adjusted.push_back(std::string(name) + ": " + Text(v) + " → " + Text(kept));
+  v = kept;
+}
+void KeepOffered(const char* name, float& v, PlayerData::ReadReport& report) {
+  const float kept = PlayerData::NearestTextScale(v);
+  if (kept == v) return;
+  report.adjusted.push_back(std::string(name) + ": " + Text(v) + " → " + Text(kept));
+  v = kept;
+}
+
 }  // namespace
+
+float PlayerData::ClampGameSpeed(float v) { return std::clamp(v, kGameSpeedMin, 1.0f); }
+
+float PlayerData::NearestTextScale(float v) {
+  float best = kTextScales[0];
+  for (float s : kTextScales)
+    if (std::fabs(s - v) < std::fabs(best - v)) best = s;
+  return best;
+}
+
 
 PlayerData::PlayerData() {
   saveDataTime = SaveClock::Now();
@@ -154,6 +186,13 @@ PlayerData PlayerData::FromJson(const OJson& j, ReadReport& report) {
     std::string why = Decode(*it, v);
     if (!why.empty()) report.problems.push_back(std::string(name) + ": " + why);
   });
+  KeepInRange("settingSoundVolumeAll", d.settingSoundVolumeAll, 0.0f, 1.0f, report);
+  KeepInRange("settingSoundVolumeBGM", d.settingSoundVolumeBGM, 0.0f, 1.0f, report);
+  KeepInRange("settingSoundVolumeBreath", d.settingSoundVolumeBreath, 0.0f, 1.0f, report);
+  KeepInRange("settingSoundVolumeVFX", d.settingSoundVolumeVFX, 0.0f, 1.0f, report);
+  KeepInRange("SettingSfxAction", d.SettingSfxAction, 0.0f, 1.0f, report);
+  KeepInRange("assistGameSpeed", d.assistGameSpeed, kGameSpeedMin, 1.0f, report);
+  KeepOffered("assistTextScale", d.assistTextScale, report);
   return d;
 }
 

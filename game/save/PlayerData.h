@@ -14,6 +14,7 @@ class PlayerData {
   struct ReadReport {
     std::vector<std::string> missing;   // members the file lacks (they keep their defaults)
     std::vector<std::string> problems;  // "member: reason" for values that could not be used
+    std::vector<std::string> adjusted;  // "member: found → kept" for values brought into their range
   };
 
   /// A new record with the defaults, stamped with the current time.
@@ -23,7 +24,9 @@ class PlayerData {
   /// The file's text: ToJson() pretty-printed, one member per line.
   std::string ToText() const;
   /// Reads a parsed file (a JSON object). Missing members keep their defaults, unknown ones are
-  /// ignored, and a value of the wrong kind keeps the default and is listed in `report`.
+  /// ignored, and a value of the wrong kind (a string, or a number that is not finite) keeps the
+  /// default and is listed in `report`; a setting outside its range is brought to the nearest allowed
+  /// value and listed as adjusted.
   static PlayerData FromJson(const nlohmann::ordered_json& j, ReadReport& report);
   /// Values the file held that no play could have produced, put right after reading: negative coins,
   /// progress or counters become 0, and the completed goals are sorted with repeats dropped. Each
@@ -74,6 +77,22 @@ class PlayerData {
   int totalEnemyKills = 0;
   int totalUltTimes = 0;
   int signInDays = 1;
+  // The player's assists. Newer than the rest of the record: older files lack them (they take these
+  // defaults) and builds that do not know them drop them.
+  bool assistHoldFreeAim = false;   // one tap starts a gathering, the next releases it
+  float assistGameSpeed = 1.0f;     // the game's pace, kGameSpeedMin..1
+  bool assistReduceMotion = false;  // no shake, hit stop, flashes or vignette
+  float assistTextScale = 1.0f;     // one of kTextScales
+  bool assistThreatShapes = true;   // an enemy about to strike shows a shape as well as red
+
+  /// The slowest pace the game-speed assist allows.
+  static constexpr float kGameSpeedMin = 0.5f;
+  /// The text sizes the text-size assist offers.
+  static constexpr float kTextScales[] = {1.0f, 1.25f, 1.5f};
+  /// `v` brought into the game-speed range.
+  static float ClampGameSpeed(float v);
+  /// The offered text size nearest to `v`.
+  static float NearestTextScale(float v);
 
  private:
   // The starting dress item; the three dress labels default to it. Not stored.
@@ -118,4 +137,9 @@ void PlayerData::ForEachMember(Self& d, F&& f) {
   f("totalEnemyKills", d.totalEnemyKills);
   f("totalUltTimes", d.totalUltTimes);
   f("signInDays", d.signInDays);
+  f("assistHoldFreeAim", d.assistHoldFreeAim);
+  f("assistGameSpeed", d.assistGameSpeed);
+  f("assistReduceMotion", d.assistReduceMotion);
+  f("assistTextScale", d.assistTextScale);
+  f("assistThreatShapes", d.assistThreatShapes);
 }

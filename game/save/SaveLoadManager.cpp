@@ -1,6 +1,11 @@
 #include "save/SaveLoadManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "common/IAchievements.h"
 #include "common/IGoalCatalogue.h"
@@ -20,6 +25,78 @@ namespace {
 constexpr int kMaxRecordDepth = 32;
 // A full record is a few kilobytes; one this large was not written by the game, and reading it would stall the start.
 constexpr size_t kMaxRecordBytes = size_t{1} << 20;
+
+// Writers that know no better put NaN and Infinity into JSON bare, and a person may type a number
+// past any double; a JSON reader refuses the whole file for either, which would cost the player the
+// record over one setting. Outside strings, such a token is put in quotes instead, so it reads as a
+// value of the wrong kind (the member keeps its default, with a warning). Answers how many were quoted.
+int QuoteNonFiniteNumbers(const std::string& in, std::string& out) {
+  out.clear();
+  out.reserve(in.size() + 16);
+  int quoted = 0;
+  bool inString = false;
+  for (size_t i = 0; i < in.size();) {
+    const char c = in[i];
+    if (inString) {
+      out += c;
+      if (c == '\\' && i + 1 < in.size()) out += in[++i];
+      else if (c == '"') inString = false;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    for (const char* word : {"-Infinity", "Infinity", "NaN"})
+      if (in.compare(i, std::strlen(word), word) == 0) {
+        end = i + std::strlen(word);
+        break;
+      }
+    bool bad = end > i;
+    if (!bad && (c == '-' || std::isdigit(static_cast<unsigned char>(c)))) {
+      end = i + 1;
+      while (end < in.size() && (std::isdigit(static_cast<unsigned char>(in[end])) || std::strchr(".eE+-", in[end]))) ++end;
+      const std::string number = in.substr(i, end - i);
+      bad = !std::isfinite(std::strtod(number.c_str(), nullptr));
+    }
+    if (bad) {
+      out += '"' + in.substr(i, end - i) + '"';
+      ++quoted;
+      i = end;
+    } else if (end > i) {
+      out += in.substr(i, end - i);
+      i = end;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return quoted;
+}
+
+// Whether every value the tolerant reading had to quote belongs to one of the record's settings (its
+// float members), which then take their defaults. A count, a list or anything else spoilt that way
+// makes the file unreadable as before, so that the backup, which holds the real value, takes over.
+bool OnlySettingsQuoted(const std::string& original, const OJson& tolerant) {
+  if (!tolerant.is_object()) return false;
+  PlayerData probe;
+  bool ok = true;
+  for (auto& [key, value] : tolerant.items()) {
+    if (!value.is_string()) continue;
+    // A string the file really holds is not one the reading put in quotes.
+    if (original.find('"' + value.get<std::string>() + '"') != std::string::npos) continue;
+    bool isSetting = false;
+    PlayerData::ForEachMember(probe, [&](const char* name, auto& member) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(member)>, float>) isSetting |= key == name;
+    });
+    ok &= isSetting;
+  }
+  return ok;
+}
 
 std::string Join(const std::vector<std::string>& v) {
   std::string s;
@@ -135,8 +212,20 @@ SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path,
   try {
     j = engine::ParseJsonText<OJson>(path, text, kMaxRecordDepth);
   } catch (const engine::DataError& e) {
-    error = e.reason;
-    return ReadResult::Bad;
+    std::string tolerant;
+    bool read = false;
+    if (QuoteNonFiniteNumbers(text, tolerant) > 0) {
+      try {
+        j = engine::ParseJsonText<OJson>(path, tolerant, kMaxRecordDepth);
+        read = OnlySettingsQuoted(text, j);
+      } catch (const engine::DataError&) {
+      }
+    }
+    if (!read) {
+      error = e.reason;
+      return ReadResult::Bad;
+    }
+    Debug::LogWarning("存档含有无法作数的数值（NaN、无穷或超出范围），按无效值读取：" + path);
   }
   if (!j.is_object()) {
     error = "expected a JSON object, found " + std::string(j.type_name());
@@ -148,6 +237,7 @@ SaveLoadManager::ReadResult SaveLoadManager::ReadRecord(const std::string& path,
   // An older file simply lacks the newer members; that is expected, so it is noted, not warned.
   if (!report.missing.empty()) Debug::Log("存档缺少字段，使用默认值：" + path + "：" + Join(report.missing));
   for (auto& p : report.problems) Debug::LogWarning("存档字段无效，使用默认值：" + path + "：" + p);
+  for (auto& a : report.adjusted) Debug::LogWarning("存档字段超出范围，已取最近的允许值：" + path + "：" + a);
   return ReadResult::Ok;
 }
 

@@ -2,8 +2,9 @@
 // scene, loaded in this process at 1280x720, a 19.5:9 phone (2340x1080), a 4:3 tablet (1024x768) and a
 // phone turned upright (720x1280), with each of their panels shown the way play shows it (the title
 // card, the HUD with a kill streak up, pause by Escape, success, failure, the endless introduction and
-// goal pop-ups), and the start screen with its level strip, goal list and wipe confirmation, and its shop (each
-// filter tab, the detail panel and the purchase's confirmation). Every visible
+// goal pop-ups), the start screen with its level strip, goal list and wipe confirmation, its shop (each
+// filter tab, the detail panel and the purchase's confirmation), and the settings screen opened from the
+// start screen and from the pause panel. Every visible
 // element's screen rectangle, from its RectTransform, and every glyph of every text must lie inside the
 // screen, and no text may lose lines to its box (what a mask clips away counts only as far as the mask shows it); every canvas scales by the
 // screen's shorter side. Every case runs with the text at 100 % and at the largest text size the
@@ -29,11 +30,13 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FollowTransform.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
@@ -488,5 +491,47 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShopLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start"),
                                             ::testing::ValuesIn(kTextSizes)),
                          CaseName);
+
+class SettingsLayout : public LayoutFit {};
+
+// The settings screen, from the start screen's settings button and from the pause panel's.
+TEST_P(SettingsLayout, TheSettingsScreenFitsFromTheStartScreenAndFromThePausePanel) {
+  auto shown = [](const std::string& root) {
+    const std::string f = root + "/Frame/";
+    return std::vector<std::string>{root + "/Frame", f + "Title", f + "Sound/Header", f + "Sound/Music/Slider/Background",
+                                    f + "Sound/Music/Value", f + "Sound/Shake/Label", f + "Assists/Header",
+                                    f + "Assists/HoldFree/Switch/Label", f + "Assists/Speed/Value",
+                                    f + "Assists/TextSize/Size150/Label", f + "Assists/ThreatShapes/Label",
+                                    f + "Note", f + "Back/Label", f + "Save/Label"};
+  };
+  auto press = [](const std::string& path) {
+    GameObject* g = GameObject::Find(path);
+    ASSERT_NE(g, nullptr) << path;
+    g->GetComponent<ui::Button>()->Press();
+  };
+  Open("Start", true);
+  Run(1.5f);
+  press("/MainCanvas/Settings");
+  Run(0.5f);
+  // A slider moved, so the save button shows too.
+  GameObject::Find("/MainCanvas/SettingsPanel/Frame/Sound/Music/Slider")->GetComponent<ui::Slider>()->set_value(40);
+  Run(0.2f);
+  ExpectInsideScreen("Start settings", shown("MainCanvas/SettingsPanel"));
+
+  ASSERT_NE(Open("Level_1", true), nullptr);
+  Run(0.5f);
+  host.Key("Escape");
+  Run(2.0f);
+  ExpectInsideScreen("Level_1 pause with settings button", {"MainCanvas/PausePanel/Settings/Label"});
+  press("/MainCanvas/PausePanel/Settings");
+  Run(0.5f);
+  GameObject::Find("/MainCanvas/PausePanel/SettingsPanel/Frame/Sound/Music/Slider")
+      ->GetComponent<ui::Slider>()->set_value(40);
+  Run(0.2f);
+  ExpectInsideScreen("Level_1 pause settings", shown("MainCanvas/PausePanel/SettingsPanel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Settings")), CaseName);
 
 }  // namespace

@@ -31,7 +31,7 @@ def kinds(content, game):
         "start": (
             [sys.executable, "-B", os.path.join(content, "scenes/_src/start.py"), "--out", "{out}"],
             content,
-            ["scenes/Start.json", "templates/start_mission_item.json"],
+            ["scenes/Start.json", "templates/start_mission_item.json", "templates/panels_settings.json"],
         ),
         "art": (
             [sys.executable, "-B", os.path.join(art, "characters/_src/make_all.py"), "--out", "{out}"],

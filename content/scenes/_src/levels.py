@@ -26,8 +26,8 @@ from levels_sound import music_zone, with_guide
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..")
 
-# The settings manager (volumes and screen shake) joins every level once the game registers it.
-WITH_SETTINGS = False
+# The settings manager (volumes, screen shake and the assists) in every level.
+WITH_SETTINGS = True
 
 WALL_LAYER = 8
 THICK = 0.75

@@ -12,6 +12,7 @@ import start_shop
 import start_swordsman
 import start_boards
 import start_upright
+import start_settings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -218,9 +219,9 @@ def canvas(levels):
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
         obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
-        start_shop.shop_button(),
+        start_shop.shop_button(), start_settings.settings_button(c),
         *start_boards.canvas_children(brush_button, shade),
-        mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(),
+        mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(), start_settings.screen(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])
 
@@ -253,6 +254,7 @@ def scene():
         start_upright.upright(canvas(levels)) | {"tag": "MainCanvas"},
         {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
         {"name": "RenderDebugOff", "components": [{"type": "DisableURPDebugUpdater"}]},
+        start_settings.manager(),
         {"name": "Start", "components": [{
             "type": "StartManager", "_circle": f"{c}/Enter", "loadTime": 1.0, "character": f"{c}/Enter/Character",
             "missionList": f"{c}/MissionPanel/List/Viewport/Content", "missionPrefab": "templates/start_mission_item.json",
@@ -280,6 +282,7 @@ def main():
     out = os.path.abspath(parser.parse_args().out)
     write(out, "templates/start_mission_item.json", start_mission_item())
     write(out, "scenes/Start.json", scene())
+    write(out, start_settings.TEMPLATE, start_settings.panel())
 
 
 if __name__ == "__main__":

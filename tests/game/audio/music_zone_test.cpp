@@ -17,9 +17,9 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/platform/PlayerPrefs.h"
-#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
+#include "settings/SettingManager.h"
 
 using engine::AudioSource;
 using engine::GameObject;
@@ -69,11 +69,12 @@ class MusicZone : public ::testing::Test {
 };
 
 TEST_F(MusicZone, EnteringTheEastGardenCrossFadesToItsPieceOnce) {
-  links::FakeSettings settings;
-  settings.soundAllFactor = [] { return 0.8f; };
-  settings.soundBGMFactor = [] { return 0.5f; };
-  settings.Install();
   Enter();
+  // The level's own settings, as the player has set them.
+  SettingManager* settings = SettingManager::Instance();
+  ASSERT_NE(settings, nullptr);
+  settings->soundAllFactor = 0.8f;
+  settings->soundBGMFactor = 0.5f;
   ASSERT_NE(GameObject::Find("/EastGardenMusic"), nullptr);
   Run(4.0f);
   ASSERT_TRUE(music->isPlaying());

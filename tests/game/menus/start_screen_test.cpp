@@ -266,14 +266,12 @@ TEST_F(StartScreen, TheChallengeButtonDrainsWhilePressedAndIsWholeAgainOnRelease
   EXPECT_EQ(b->startSprite->fillAmount(), 1.0f);
 }
 
-TEST_F(StartScreen, TheEffectVolumeFollowsTheSettingsWhenTheSceneHasThem) {
+TEST_F(StartScreen, TheEffectVolumeFollowsTheStoredEffectsVolume) {
+  // The screen's own settings manager reads the record's effects volume before the screen opens.
+  PlayerData d;
+  d.settingSoundVolumeVFX = 0.25f;
+  WriteSave(d);
   engine::FeedbackSoundManager::SetVolume(0.8f);
-  Open();
-  EXPECT_FLOAT_EQ(engine::FeedbackSoundManager::volume(), 0.8f) << "without settings it is left as it was";
-  engine::SceneManager::UnloadAll();
-  links::FakeSettings settings;
-  settings.soundVFXFactor = [] { return 0.25f; };
-  settings.Install();
   Open();
   EXPECT_FLOAT_EQ(engine::FeedbackSoundManager::volume(), 0.25f);
   engine::FeedbackSoundManager::SetVolume(1.0f);

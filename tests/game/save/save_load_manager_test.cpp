@@ -131,7 +131,8 @@ const char* const kKeys[] = {
     "settingSoundVolumeAll", "settingSoundVolumeBGM", "settingSoundVolumeBreath", "settingSoundVolumeVFX",
     "SettingSfxAction", "finishedAchievement", "streak3Times", "streak5Times", "streak8Times",
     "streak10Times", "streak15Times", "DaoKillTimes", "QiangKillTimes", "GongKillTimes", "DunKillTimes",
-    "RenzheKillTimes", "totalEnemyKills", "totalUltTimes", "signInDays"};
+    "RenzheKillTimes", "totalEnemyKills", "totalUltTimes", "signInDays", "assistHoldFreeAim", "assistGameSpeed",
+    "assistReduceMotion", "assistTextScale", "assistThreatShapes"};
 
 // The first-launch record apart from its two time stamps.
 const char* const kFirstLaunch = R"({
@@ -144,7 +145,9 @@ const char* const kFirstLaunch = R"({
   "settingSoundVolumeVFX": 1, "SettingSfxAction": 0.5, "finishedAchievement": [],
   "streak3Times": 0, "streak5Times": 0, "streak8Times": 0, "streak10Times": 0, "streak15Times": 0,
   "DaoKillTimes": 0, "QiangKillTimes": 0, "GongKillTimes": 0, "DunKillTimes": 0, "RenzheKillTimes": 0,
-  "totalEnemyKills": 0, "totalUltTimes": 0, "signInDays": 1})";
+  "totalEnemyKills": 0, "totalUltTimes": 0, "signInDays": 1,
+  "assistHoldFreeAim": false, "assistGameSpeed": 1, "assistReduceMotion": false, "assistTextScale": 1,
+  "assistThreatShapes": true})";
 
 OJson WithoutTimes(OJson j) {
   j.erase("saveDataTime");
@@ -655,6 +658,73 @@ TEST_F(SaveTest, AFileLargerThanAnyRecordIsMovedAsideAndTheBackupTakesOver) {
   EXPECT_EQ(SaveLoadManager::lastLoadSource(), "backup");
   EXPECT_TRUE(ErrorNames(mark, File(), "more than a record can be"));
   EXPECT_EQ(FilesStartingWith(folder, "filessavedata.json.broken-").size(), 1u);
+}
+
+// The settings and assists as a person may have edited them: a number outside its range is brought to
+// the nearest allowed value with a warning; a string, a value past any float or one of the wrong kind
+// takes the default with a warning. Every other member of the record is kept (a bare NaN or a number past
+// any double does not make the file unreadable).
+TEST_F(SaveTest, SettingsOutOfRangeAreClampedAndUnusableOnesTakeTheirDefaults) {
+  struct Case {
+    const char* member;
+    const char* json;
+    float expected;
+    const char* logged;  // what the warning says happened
+  } cases[] = {
+      {"settingSoundVolumeAll", "1.7", 1.0f, "超出范围"},
+      {"settingSoundVolumeBGM", "-0.25", 0.0f, "超出范围"},
+      {"settingSoundVolumeBreath", "\"NaN\"", 0.5f, "使用默认值"},
+      {"settingSoundVolumeBreath", "NaN", 0.5f, "使用默认值"},  // as writers that allow it put it, bare
+      {"SettingSfxAction", "-Infinity", 0.5f, "使用默认值"},
+      {"settingSoundVolumeVFX", "1e999", 1.0f, "使用默认值"},
+      {"SettingSfxAction", "\"half\"", 0.5f, "使用默认值"},
+      {"assistGameSpeed", "0.2", 0.5f, "超出范围"},
+      {"assistGameSpeed", "3", 1.0f, "超出范围"},
+      {"assistTextScale", "1.3", 1.25f, "超出范围"},
+      {"assistTextScale", "9", 1.5f, "超出范围"},
+      {"assistTextScale", "\"big\"", 1.0f, "使用默认值"},
+  };
+  auto value = [](const PlayerData& d, const std::string& m) {
+    if (m == "settingSoundVolumeAll") return d.settingSoundVolumeAll;
+    if (m == "settingSoundVolumeBGM") return d.settingSoundVolumeBGM;
+    if (m == "settingSoundVolumeBreath") return d.settingSoundVolumeBreath;
+    if (m == "settingSoundVolumeVFX") return d.settingSoundVolumeVFX;
+    if (m == "SettingSfxAction") return d.SettingSfxAction;
+    if (m == "assistGameSpeed") return d.assistGameSpeed;
+    return d.assistTextScale;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " = " + c.json);
+    WriteFile(File(), std::string(R"({"coins": 77, "unlockedStoryMode": 2, "capName": "斗笠1", ")") + c.member +
+                          "\": " + c.json + "}");
+    const size_t from = host.log().lines().size();
+    EXPECT_NO_THROW(slm->Load());
+    const PlayerData& d = SaveLoadManager::currentData;
+    EXPECT_FLOAT_EQ(value(d, c.member), c.expected);
+    EXPECT_EQ(d.coins, 77);
+    EXPECT_EQ(d.unlockedStoryMode, 2);
+    EXPECT_EQ(d.capName, "斗笠1");
+    EXPECT_EQ(SaveLoadManager::lastLoadSource(), "file");
+    bool warned = false;
+    for (size_t i = from; i < host.log().lines().size(); ++i) {
+      const auto& l = host.log().lines()[i];
+      warned |= l.level == LogLevel::Warning && l.text.find(c.member) != std::string::npos &&
+                l.text.find(c.logged) != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+  }
+
+  // The assists' switches of the wrong kind take their defaults; the right kind is kept.
+  WriteFile(File(), R"({"coins": 5, "assistHoldFreeAim": 1, "assistReduceMotion": true,
+                       "assistThreatShapes": "no"})");
+  slm->Load();
+  EXPECT_FALSE(SaveLoadManager::currentData.assistHoldFreeAim);
+  EXPECT_TRUE(SaveLoadManager::currentData.assistReduceMotion);
+  EXPECT_TRUE(SaveLoadManager::currentData.assistThreatShapes);
+  EXPECT_EQ(SaveLoadManager::currentData.coins, 5);
+  EXPECT_TRUE(host.log().Contains("assistHoldFreeAim", LogLevel::Warning));
+  EXPECT_TRUE(host.log().Contains("assistThreatShapes", LogLevel::Warning));
+  EXPECT_EQ(host.log().Count(LogLevel::Error), 0u);
 }
 
 /// Makes the data folder refuse the save and answers whether it took effect. Undone by Allow().

@@ -20,10 +20,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "menus/StartManager.h"
 #include "save/SaveLoadManager.h"
+#include "settings/SettingManager.h"
 #include "shop/PlayerDressManager.h"
 #include "shop/ShopItem.h"
 #include "shop/StoreManager.h"
@@ -390,9 +390,10 @@ TEST_F(Shop, CoinsSpentDuringAHoldStopThePurchaseAndNeverGoBelowZero) {
 }
 
 TEST_F(Shop, HoldFreeAimingBuysByATapAndAConfirmation) {
-  links::FakeAssists assists;
-  assists.Install().holdFreeAim = true;
   StoreManager* s = Open();
+  // The start screen's own settings, with the assist on.
+  ASSERT_NE(SettingManager::Instance(), nullptr);
+  SettingManager::Instance()->assistHoldFreeAim = true;
   ShopItem* cap = Card(ItemType::cap, 1);
   const int price = cap->itemPrice;
   SaveLoadManager::currentData.coins = price + 5;
