@@ -24,6 +24,7 @@
 #include "enemies/Enemy.h"
 #include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
+#include "settings/SettingManager.h"
 #include "level/LevelManager.h"
 #include "save/SaveLoadManager.h"
 
@@ -67,6 +68,8 @@ class HoldFree : public ::testing::Test {
     SceneManager::LoadScene("Level_1");
     host.Step(1);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Level_1");
+    // The level's own settings take over from the stand-in: the assist is set there, as the settings screen does.
+    if (SettingManager* settings = SettingManager::Instance()) settings->SetHoldFreeAim(holdFree);
     CharacterController* cc = CharacterController::Instance();
     EXPECT_NE(cc, nullptr);
     if (!cc) return {};

@@ -532,6 +532,8 @@ TEST_P(SettingsLayout, TheSettingsScreenFitsFromTheStartScreenAndFromThePausePan
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsLayout,
-                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Settings")), CaseName);
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Settings"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
 
 }  // namespace

@@ -133,7 +133,9 @@ def panel():
                active=False)
     back = obj("Back", rect((260, 92), (170, -330)), [image("art/ui/button.svg", raycast=True), button("CloseSetting")],
                [obj("Label", rect((0, 0), (0, 4), (0, 0), anchor_max=(1, 1)), [text("返　回", 42, PAPER)])])
-    note = obj("Note", rect((900, 50), (0, -245)), [text("声音与震屏即调即听，按“保存”方才记下；辅助选项改后即存。", 26, G2, "ui")])
+    # Wraps onto a second line when the text is set larger.
+    note = obj("Note", rect((900, 64), (0, -245)),
+               [text("声音与震屏即调即听，按“保存”方才记下；辅助选项改后即存。", 26, G2, "ui") | {"horizontalOverflow": "Wrap"}])
     ui = {
         "type": "SettingUIManager", "mButtonSave": "./Frame/Save",
         "bgmText": "./Frame/Sound/Music/Value:Text", "bgmSlider": "./Frame/Sound/Music/Slider:Slider",
