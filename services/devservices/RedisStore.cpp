@@ -63,8 +63,15 @@ class RedisStore::Connection {
 };
 
 RedisStore::RedisStore(std::string host, int port) : host_(std::move(host)), port_(port) {
-  auto c = Acquire();
-  c.Run({"PING"});
+  try {
+    auto c = Acquire();
+    c.Run({"PING"});  // an error answer ("LOADING" while a restarted server reads its file) hands c back
+  } catch (...) {
+    // A constructor that throws runs no destructor: the pooled connection would leak.
+    for (redisContext* c : idle_) redisFree(c);
+    idle_.clear();
+    throw;
+  }
 }
 
 RedisStore::~RedisStore() {
