@@ -85,7 +85,10 @@ bool OnlySettingsQuoted(const std::string& original, const OJson& tolerant) {
   if (!tolerant.is_object()) return false;
   PlayerData probe;
   bool ok = true;
-  for (auto& [key, value] : tolerant.items()) {
+  for (const auto& item : tolerant.items()) {
+    // Named, not a structured binding: clang 14 (the fuzz build) cannot capture one in the lambda below.
+    const std::string& key = item.key();
+    const OJson& value = item.value();
     if (!value.is_string()) continue;
     // A string the file really holds is not one the reading put in quotes.
     if (original.find('"' + value.get<std::string>() + '"') != std::string::npos) continue;
