@@ -283,29 +283,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(OO_None) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // One run per size, or with --benchmark_repetitions the median of the repetitions.
     for (const Run& r : runs) {
-      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      if (r.error_occurred) continue;
+      const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.run_type != Run::RT_Iteration && !median) continue;
+      if (!median && r.repetitions > 1) continue;
       const std::string& fn = r.run_name.function_name;
       const int n = std::atoi(r.run_name.args.c_str());
-      if (fn == "BM_EndlessFrame") times_[n].first = r.GetAdjustedRealTime();
-      if (fn == "BM_EndlessFloor") times_[n].second = r.GetAdjustedRealTime();
+      if (fn == "BM_EndlessFrame") times_[n].project = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
+      if (fn == "BM_EndlessFloor") times_[n].floor = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (times_.empty()) return;
-    std::printf("\n%8s %12s %12s %8s\n", "enemies", "project ms", "floor ms", "ratio");
-    for (const auto& [n, t] : times_) {
-      if (t.first > 0 && t.second > 0)
-        std::printf("%8d %12.3f %12.3f %7.2fx\n", n, t.first, t.second, t.first / t.second);
-      else
-        std::printf("%8d %12.3f %12.3f %8s\n", n, t.first, t.second, "-");
-    }
+    // Wall-clock time, and CPU time (steadier on a busy machine).
+    std::printf("\n%8s %12s %12s %8s %12s %12s %8s\n", "enemies", "project ms", "floor ms", "ratio", "project cpu",
+                "floor cpu", "ratio");
+    auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+    for (const auto& [n, t] : times_)
+      std::printf("%8d %12.3f %12.3f %7.2fx %12.3f %12.3f %7.2fx\n", n, t.project.first, t.floor.first,
+                  ratio(t.project.first, t.floor.first), t.project.second, t.floor.second,
+                  ratio(t.project.second, t.floor.second));
     std::fflush(stdout);
   }
 
  private:
-  std::map<int, std::pair<double, double>> times_;  // enemies: project, floor (ms)
+  struct Times {
+    std::pair<double, double> project, floor;  // real, cpu (ms)
+  };
+  std::map<int, Times> times_;  // by crowd size
 };
 
 }  // namespace
