@@ -58,6 +58,26 @@ Vector3 WithAxis(Vector3 v, int i, float f) {
   return v;
 }
 
+AnimProperty TransformAxis(AnimProperty::Direct d, int i) {
+  AnimProperty p;
+  p.kind = AnimValueKind::Float;
+  p.direct = d;
+  p.axis = i;
+  p.getFloat = [d, i](Object* o) {
+    AnimProperty q;
+    q.direct = d;
+    q.axis = i;
+    return q.GetFloat(o);
+  };
+  p.setFloat = [d, i](Object* o, float v) {
+    AnimProperty q;
+    q.direct = d;
+    q.axis = i;
+    q.SetFloat(o, v);
+  };
+  return p;
+}
+
 void InstallBuiltins() {
   static bool done = false;
   if (done) return;
@@ -65,26 +85,9 @@ void InstallBuiltins() {
   const char* axes[] = {"x", "y", "z"};
   for (int i = 0; i < 3; ++i) {
     std::string a = axes[i];
-    Put("Transform", "localPosition." + a,
-        FloatProp([i](Object* o) { return Axis(static_cast<Transform*>(o)->localPosition(), i); },
-                  [i](Object* o, float v) {
-                    auto* t = static_cast<Transform*>(o);
-                    t->set_localPosition(WithAxis(t->localPosition(), i, v));
-                  }));
-    Put("Transform", "localScale." + a,
-        FloatProp([i](Object* o) { return Axis(static_cast<Transform*>(o)->localScale(), i); },
-                  [i](Object* o, float v) {
-                    auto* t = static_cast<Transform*>(o);
-                    t->set_localScale(WithAxis(t->localScale(), i, v));
-                  }));
-    Put("Transform", "localEulerAngles." + a,
-        FloatProp([i](Object* o) { return Axis(static_cast<Transform*>(o)->localEulerAngles(), i); },
-                  [i](Object* o, float v) {
-                    auto* t = static_cast<Transform*>(o);
-                    Vector3 e = t->localEulerAngles();
-                    if (Mathf::Approximately(Mathf::DeltaAngle(Axis(e, i), v), 0.0f)) return;
-                    t->set_localEulerAngles(WithAxis(e, i, v));
-                  }));
+    Put("Transform", "localPosition." + a, TransformAxis(AnimProperty::Direct::LocalPosition, i));
+    Put("Transform", "localScale." + a, TransformAxis(AnimProperty::Direct::LocalScale, i));
+    Put("Transform", "localEulerAngles." + a, TransformAxis(AnimProperty::Direct::LocalEuler, i));
   }
   AnimProperty active;
   active.kind = AnimValueKind::Discrete;
@@ -164,11 +167,56 @@ std::unique_ptr<AnimProperty> FromField(const std::string& type, const std::stri
 
 }  // namespace
 
+float AnimProperty::GetFloat(Object* o) const {
+  switch (direct) {
+    case Direct::LocalPosition: return Axis(static_cast<Transform*>(o)->localPosition(), axis);
+    case Direct::LocalScale: return Axis(static_cast<Transform*>(o)->localScale(), axis);
+    case Direct::LocalEuler: return Axis(static_cast<Transform*>(o)->localEulerAngles(), axis);
+    case Direct::Plain: return plainGet(o);
+    default: return getFloat(o);
+  }
+}
+
+void AnimProperty::SetFloat(Object* o, float v) const {
+  switch (direct) {
+    case Direct::LocalPosition: {
+      auto* t = static_cast<Transform*>(o);
+      t->set_localPosition(WithAxis(t->localPosition(), axis, v));
+      return;
+    }
+    case Direct::LocalScale: {
+      auto* t = static_cast<Transform*>(o);
+      t->set_localScale(WithAxis(t->localScale(), axis, v));
+      return;
+    }
+    case Direct::LocalEuler: {
+      auto* t = static_cast<Transform*>(o);
+      Vector3 e = t->localEulerAngles();
+      if (Mathf::Approximately(Mathf::DeltaAngle(Axis(e, axis), v), 0.0f)) return;
+      t->set_localEulerAngles(WithAxis(e, axis, v));
+      return;
+    }
+    case Direct::Plain: plainSet(o, v); return;
+    default: setFloat(o, v); return;
+  }
+}
+
 void AnimBinding::RegisterFloat(const std::string& type, const std::string& property,
                                 std::function<float(Object*)> get, std::function<void(Object*, float)> set) {
   std::lock_guard lk(R().m);
   InstallBuiltins();
   Put(type, property, FloatProp(std::move(get), std::move(set)));
+}
+
+void AnimBinding::RegisterFloat(const std::string& type, const std::string& property, float (*get)(Object*),
+                                void (*set)(Object*, float)) {
+  std::lock_guard lk(R().m);
+  InstallBuiltins();
+  AnimProperty p = FloatProp(get, set);
+  p.direct = AnimProperty::Direct::Plain;
+  p.plainGet = get;
+  p.plainSet = set;
+  Put(type, property, std::move(p));
 }
 
 void AnimBinding::RegisterDiscrete(const std::string& type, const std::string& property,

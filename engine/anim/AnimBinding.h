@@ -10,8 +10,10 @@
 // the registered type (TypeRegistry): a numeric field blends ("speed"), one element of an array field
 // blends ("color.a", "offset.y": x|r = 0, y|g = 1, z|b = 2, w|a = 3), any other field switches
 // ("sprite": a content path, "text": a string).
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeRegistry.h"
@@ -24,12 +26,25 @@ class GameObject;
 enum class AnimValueKind { Float, Discrete };
 
 /// How to read and write one property on its target (a Component, or the GameObject for "GameObject").
+/// The Transform axes and properties registered with plain functions are bound to typed accessors
+/// once, so the animators' every-frame reads and writes call them directly; GetFloat/SetFloat take
+/// that way when there is one and the general functions otherwise.
 struct AnimProperty {
+  enum class Direct : uint8_t { None, LocalPosition, LocalScale, LocalEuler, Plain };
   AnimValueKind kind = AnimValueKind::Float;
+  Direct direct = Direct::None;
+  int axis = 0;  // x, y, z for the Transform axes
+  float (*plainGet)(Object*) = nullptr;
+  void (*plainSet)(Object*, float) = nullptr;
   std::function<float(Object*)> getFloat;
   std::function<void(Object*, float)> setFloat;
   std::function<Json(Object*)> getValue;
   std::function<void(Object*, const Json&)> setValue;
+
+  /// The float value on `o`.
+  float GetFloat(Object* o) const;
+  /// Writes the float value on `o`.
+  void SetFloat(Object* o, float v) const;
 };
 
 class AnimBinding {
@@ -39,10 +54,21 @@ class AnimBinding {
                             std::function<void(Object*, float)> set);
   template <class T, class G, class S>
   static void RegisterFloat(const std::string& type, const std::string& property, G get, S set) {
-    RegisterFloat(
-        type, property, [get](Object* o) { return static_cast<float>(get(*static_cast<T*>(o))); },
-        [set](Object* o, float v) { set(*static_cast<T*>(o), v); });
+    if constexpr (std::is_empty_v<G> && std::is_default_constructible_v<G> && std::is_empty_v<S> &&
+                  std::is_default_constructible_v<S>) {
+      // Stateless accessors (the usual lambdas) become plain functions the animators call directly.
+      RegisterFloat(
+          type, property, +[](Object* o) { return static_cast<float>(G{}(*static_cast<T*>(o))); },
+          +[](Object* o, float v) { S{}(*static_cast<T*>(o), v); });
+    } else {
+      RegisterFloat(
+          type, property, std::function<float(Object*)>([get](Object* o) { return static_cast<float>(get(*static_cast<T*>(o))); }),
+          std::function<void(Object*, float)>([set](Object* o, float v) { set(*static_cast<T*>(o), v); }));
+    }
   }
+  /// Registers a blended float property read and written by plain functions; replaces an earlier one.
+  static void RegisterFloat(const std::string& type, const std::string& property, float (*get)(Object*),
+                            void (*set)(Object*, float));
   /// Registers a switched property; values are the JSON written in the clip's keys.
   static void RegisterDiscrete(const std::string& type, const std::string& property, std::function<Json(Object*)> get,
                                std::function<void(Object*, const Json&)> set);

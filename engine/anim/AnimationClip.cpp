@@ -258,7 +258,7 @@ void AnimationClip::SampleAnimation(GameObject* root, double t) const {
     Object* target = tr ? AnimBinding::TargetOn(tr->gameObject(), b.type) : nullptr;
     if (!target) continue;
     if (b.discrete()) b.binding->setValue(target, EvaluateDiscrete(i, ct));
-    else b.binding->setFloat(target, EvaluateFloat(i, ct));
+    else b.binding->SetFloat(target, EvaluateFloat(i, ct));
   }
 }
 

@@ -143,7 +143,7 @@ void Animator::Rebind() {
         Object* target = t ? AnimBinding::TargetOn(t->gameObject(), b.type) : nullptr;
         if (target && s.prop) {
           s.target = target;
-          if (s.prop->kind == AnimValueKind::Float) s.defaultFloat = s.prop->getFloat(target);
+          if (s.prop->kind == AnimValueKind::Float) s.defaultFloat = s.prop->GetFloat(target);
           else s.defaultValue = s.prop->getValue(target);
           found = static_cast<int>(slots_.size());
           slots_.push_back(std::move(s));
@@ -485,7 +485,7 @@ void Animator::Update(float deltaTime) {
 
 float Animator::LiveFloat(const Slot& s) const {
   Object* t = s.target.get();
-  return t ? s.prop->getFloat(t) : s.defaultFloat;
+  return t ? s.prop->GetFloat(t) : s.defaultFloat;
 }
 
 Json Animator::LiveValue(const Slot& s) const {
@@ -493,11 +493,16 @@ Json Animator::LiveValue(const Slot& s) const {
   return t ? s.prop->getValue(t) : s.defaultValue;
 }
 
+void Animator::Pose::Clear(size_t n) {
+  f.assign(n, 0.0f);
+  d.assign(n, nullptr);
+  has.assign(n, 0);
+  if (live.size() != n) live.resize(n);
+}
+
 void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
   const size_t n = slots_.size();
-  out.f.assign(n, 0.0f);
-  out.d.assign(n, Json());
-  out.has.assign(n, 0);
+  out.Clear(n);
   if (s.motion) {
     auto it = clipSlots_.find(s.motion.get());
     if (it != clipSlots_.end()) {
@@ -507,7 +512,7 @@ void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
         int slot = it->second[i];
         if (slot < 0) continue;
         auto k = static_cast<size_t>(slot);
-        if (curves[i].discrete()) out.d[k] = s.motion->EvaluateDiscrete(i, ct);
+        if (curves[i].discrete()) out.d[k] = &s.motion->EvaluateDiscrete(i, ct);
         else out.f[k] = s.motion->EvaluateFloat(i, ct);
         out.has[k] = 1;
       }
@@ -517,7 +522,7 @@ void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
     for (size_t k = 0; k < n; ++k)
       if (!out.has[k]) {
         if (slots_[k].prop->kind == AnimValueKind::Float) out.f[k] = slots_[k].defaultFloat;
-        else out.d[k] = slots_[k].defaultValue;
+        else out.d[k] = &slots_[k].defaultValue;
         out.has[k] = 1;
       }
 }
@@ -530,8 +535,12 @@ void Animator::Blend(Pose& into, const Pose& over, float w) const {
       float a = into.has[k] ? into.f[k] : LiveFloat(s);
       into.f[k] = a + (over.f[k] - a) * w;
     } else if (w >= 0.5f || !into.has[k]) {
-      if (w >= 0.5f) into.d[k] = over.d[k];
-      else into.d[k] = LiveValue(s);
+      if (w >= 0.5f) {
+        into.d[k] = over.d[k];
+      } else {
+        into.live[k] = LiveValue(s);
+        into.d[k] = &into.live[k];
+      }
     }
     into.has[k] = 1;
   }
@@ -539,32 +548,37 @@ void Animator::Blend(Pose& into, const Pose& over, float w) const {
 
 void Animator::ApplyPose() {
   if (slots_.empty()) return;
-  Pose result, layerPose, next;
-  result.f.assign(slots_.size(), 0.0f);
-  result.d.assign(slots_.size(), Json());
-  result.has.assign(slots_.size(), 0);
+  // Blend may point `result_` at a value kept in `layerPose_`: copied into result_'s own keeping
+  // below, before layerPose_ is sampled again for the next layer.
+  result_.Clear(slots_.size());
   const auto& layers = controller_->layers();
   for (size_t li = 0; li < layers_.size(); ++li) {
     const Layer& L = layers_[li];
     float weight = li == 0 ? 1.0f : L.weight;
     if (weight <= 0) continue;
-    Sample(layers[li].states[static_cast<size_t>(L.state)], L.time, layerPose);
+    Sample(layers[li].states[static_cast<size_t>(L.state)], L.time, layerPose_);
     if (L.next >= 0) {
-      Sample(layers[li].states[static_cast<size_t>(L.next)], L.nextTime, next);
+      Sample(layers[li].states[static_cast<size_t>(L.next)], L.nextTime, next_);
       float w = L.fadeDuration > 0 ? Mathf::Clamp01(L.fadeElapsed / L.fadeDuration) : 1.0f;
-      Blend(layerPose, next, w);
+      Blend(layerPose_, next_, w);
     }
-    Blend(result, layerPose, weight);
+    Blend(result_, layerPose_, weight);
+    for (size_t k = 0; k < slots_.size(); ++k)
+      if (result_.d[k] && result_.d[k] == &layerPose_.live[k]) {
+        result_.live[k] = layerPose_.live[k];
+        result_.d[k] = &result_.live[k];
+      }
   }
   for (size_t k = 0; k < slots_.size(); ++k) {
-    if (!result.has[k]) continue;
+    if (!result_.has[k]) continue;
     const Slot& s = slots_[k];
     Object* t = s.target.get();
     if (!t) continue;
     if (s.prop->kind == AnimValueKind::Float) {
-      if (s.prop->getFloat(t) != result.f[k]) s.prop->setFloat(t, result.f[k]);
-    } else if (s.prop->getValue(t) != result.d[k]) {
-      s.prop->setValue(t, result.d[k]);
+      if (s.prop->GetFloat(t) != result_.f[k]) s.prop->SetFloat(t, result_.f[k]);
+    } else if (const Json& v = *result_.d[k]; s.prop->getValue(t) != v) {
+      const Json value = v;  // a setter's callbacks may rebind this animator or drop its clips
+      s.prop->setValue(t, value);
     }
   }
 }

@@ -128,10 +128,14 @@ class Animator : public Component {
     float defaultFloat = 0;
     Json defaultValue;
   };
+  /// A pose by slot. Switched values point at the clips' keys or the slots' defaults; a live value
+  /// read for a blend is kept in `live`.
   struct Pose {
     std::vector<float> f;
-    std::vector<Json> d;
+    std::vector<const Json*> d;
     std::vector<uint8_t> has;
+    std::vector<Json> live;
+    void Clear(size_t n);
   };
   struct Layer {
     int state = 0;
@@ -167,6 +171,7 @@ class Animator : public Component {
   std::vector<uint8_t> bools_;  // bools and triggers
   std::vector<Slot> slots_;
   std::unordered_map<const AnimationClip*, std::vector<int>> clipSlots_;
+  Pose result_, layerPose_, next_;  // kept from frame to frame, so a step allocates nothing
   bool bound_ = false;
   bool awake_ = false;
   bool wasDisabled_ = false;

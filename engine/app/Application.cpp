@@ -25,6 +25,9 @@
 namespace engine {
 
 namespace {
+/// Taken while the program's statics are made, before main: the start the first frame is timed from.
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
 struct AppState {
   std::vector<std::pair<std::string, std::function<Json()>>> dumps;
   std::function<void()> driver;
@@ -105,6 +108,7 @@ constexpr OptionHelp kOptions[] = {
     {"--screenshot FRAME:FILE", "Write a PNG of frame FRAME (counted from 1, at most --frames) to FILE. May be given more than once."},
     {"--content DIR", "Content root; default the source tree's content/."},
     {"--autoplay", "A bot plays through the real mouse input path; the same --seed plays the same run."},
+    {"--print-startup", "Print the milliseconds from the program's start to its first frame shown (\"startup: first frame after N ms\")."},
 };
 }  // namespace
 
@@ -138,6 +142,7 @@ bool Application::ParseOptions(int argc, char** argv, RunOptions& o, std::string
     else if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--sound") o.sound = true;
+    else if (a == "--print-startup") o.printStartup = true;
     else if (a == "--list-scenes") o.listScenes = true;
     else if (a == "--scene") {
       if (!need(i, a, v)) return false;
@@ -454,6 +459,11 @@ int Application::Run(const RunOptions& opt) {
         status = 1;
       }
     PresentDisplay(opt.headless);
+    if (frame == 0 && opt.printStartup) {
+      const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart);
+      std::printf("startup: first frame after %.1f ms\n", ms.count());
+      std::fflush(stdout);
+    }
     ++frame;
     if (opt.headless && !SceneManager::lastError().empty()) {
       std::cerr << "refused: " << SceneManager::lastError() << "\n";

@@ -39,6 +39,7 @@ struct RunOptions {
   bool help = false;  // -h, --help
   bool autoplay = false;
   bool sound = false;  // a headless run still mixes on the sound device, paced to it
+  bool printStartup = false;  // --print-startup: the time to the first frame on standard output
   std::vector<std::pair<long, std::string>> screenshots;  // frame, file
   std::vector<std::string> extra;  // options the game handles itself (e.g. tool commands)
 };

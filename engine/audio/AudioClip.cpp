@@ -4,12 +4,17 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -116,8 +121,101 @@ bool Decode(const std::string& contentPath, std::vector<float>& out, std::string
 }
 }  // namespace
 
+/// The samples of a deferred clip: made once, by the loader thread or by the first thread that needs
+/// them, whichever comes first.
+struct AudioClip::Pending {
+  std::mutex m;
+  std::condition_variable cv;
+  bool started = false;
+  bool done = false;
+  std::function<std::vector<float>()> make;
+  std::vector<float> stereo;
+  std::string name;
+
+  /// Makes the samples unless another thread has started; false when one has.
+  bool RunIfFirst() {
+    {
+      std::lock_guard lk(m);
+      if (started) return false;
+      started = true;
+    }
+    std::vector<float> out;
+    try {
+      out = make();
+    } catch (const std::exception& e) {
+      Debug::LogError(fmt::format("synthesised clip {}: {}", name, e.what()));
+      out.clear();
+    }
+    {
+      std::lock_guard lk(m);
+      stereo = std::move(out);
+      make = nullptr;
+      done = true;
+    }
+    cv.notify_all();
+    return true;
+  }
+  std::vector<float> Take() {
+    if (!RunIfFirst()) {
+      std::unique_lock lk(m);
+      cv.wait(lk, [this] { return done; });
+    }
+    std::lock_guard lk(m);
+    return std::move(stereo);
+  }
+};
+
+namespace {
+/// One thread that makes deferred clips in the order they were registered. It lives as long as the
+/// program (never joined: it holds nothing but the clips' own pending samples).
+class ClipLoader {
+ public:
+  static void Enqueue(std::weak_ptr<AudioClip::Pending> p);
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::weak_ptr<AudioClip::Pending>> queue_;
+  void Loop();
+};
+}  // namespace
+
+void ClipLoader::Enqueue(std::weak_ptr<AudioClip::Pending> p) {
+  static ClipLoader* loader = [] {
+    auto* l = new ClipLoader();
+    std::thread([l] { l->Loop(); }).detach();
+    return l;
+  }();
+  {
+    std::lock_guard lk(loader->m_);
+    loader->queue_.push_back(std::move(p));
+  }
+  loader->cv_.notify_one();
+}
+
+void ClipLoader::Loop() {
+  for (;;) {
+    std::weak_ptr<AudioClip::Pending> next;
+    {
+      std::unique_lock lk(m_);
+      cv_.wait(lk, [this] { return !queue_.empty(); });
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    if (auto p = next.lock()) p->RunIfFirst();
+  }
+}
+
 AudioClip::AudioClip(std::string name, std::string handle, std::vector<float> stereo)
-    : name_(std::move(name)), handle_(std::move(handle)), data_(std::move(stereo)) {
+    : name_(std::move(name)), handle_(std::move(handle)) {
+  Adopt(std::move(stereo));
+}
+
+AudioClip::AudioClip(std::string name, std::string handle, std::shared_ptr<Pending> pending)
+    : name_(std::move(name)), handle_(std::move(handle)), pending_(std::move(pending)) {}
+
+void AudioClip::Adopt(std::vector<float> stereo) const {
+  data_ = std::move(stereo);
   data_.resize(data_.size() / kChannels * kChannels);
   chunk_ = std::make_unique<Mix_Chunk>();
   chunk_->allocated = 0;  // the data belongs to the clip
@@ -126,24 +224,80 @@ AudioClip::AudioClip(std::string name, std::string handle, std::vector<float> st
   chunk_->volume = MIX_MAX_VOLUME;
 }
 
-AudioClip::~AudioClip() {
-  // No channel may go on reading the data once it is gone.
-  AudioSystem::ReleaseChunk(chunk_.get());
+void AudioClip::Ready() const {
+  if (!pending_) return;
+  std::call_once(ready_, [this] {
+    Adopt(pending_->Take());
+    pending_.reset();
+  });
 }
 
-Mix_Chunk* AudioClip::chunk() const { return chunk_.get(); }
+AudioClip::~AudioClip() {
+  // No channel may go on reading the data once it is gone.
+  if (chunk_) AudioSystem::ReleaseChunk(chunk_.get());
+}
+
+const std::vector<float>& AudioClip::data() const {
+  Ready();
+  return data_;
+}
+
+Mix_Chunk* AudioClip::chunk() const {
+  Ready();
+  return chunk_.get();
+}
 
 float AudioClip::peak() const {
   float p = 0;
-  for (float s : data_) p = std::max(p, std::fabs(s));
+  for (float s : data()) p = std::max(p, std::fabs(s));
   return p;
 }
+
+std::unique_lock<std::recursive_mutex> AudioClip::HoldDecoding() {
+  static std::recursive_mutex decoding;
+  return std::unique_lock<std::recursive_mutex>(decoding);
+}
+
+namespace {
+/// A file that opens and starts as a RIFF/WAVE or Ogg stream: worth decoding off the frame.
+bool LooksDecodable(const std::string& contentPath) {
+  std::FILE* f = std::fopen(Assets::Resolve(contentPath).string().c_str(), "rb");
+  if (!f) return false;
+  unsigned char head[12] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return true;
+  return n >= 4 && std::memcmp(head, "OggS", 4) == 0;
+}
+}  // namespace
 
 AudioClipRef AudioClip::Load(const std::string& contentPath, std::string* error) {
   {
     std::lock_guard lk(T().m);
     auto it = T().files.find(contentPath);
     if (it != T().files.end()) return it->second;
+  }
+  if (AudioSystem::mixerOpen() && LooksDecodable(contentPath)) {
+    auto pending = std::make_shared<Pending>();
+    pending->name = contentPath;
+    pending->make = [contentPath] {
+      auto hold = HoldDecoding();
+      std::vector<float> out;
+      std::string err;
+      if (!Decode(contentPath, out, err)) {
+        Debug::LogError(err);
+        out.clear();
+      }
+      return out;
+    };
+    AudioClipRef clip(new AudioClip(Stem(contentPath), contentPath, pending));
+    {
+      std::lock_guard lk(T().m);
+      auto [it, added] = T().files.emplace(contentPath, clip);
+      if (!added) return it->second;  // another thread loaded it meanwhile
+    }
+    ClipLoader::Enqueue(pending);
+    return clip;
   }
   std::vector<float> data;
   std::string err;
@@ -157,9 +311,10 @@ AudioClipRef AudioClip::Load(const std::string& contentPath, std::string* error)
   return clip;
 }
 
-AudioClipRef AudioClip::Register(const std::string& name, const std::vector<float>& mono, int sampleRate) {
+namespace {
+std::vector<float> MonoToMix(const std::string& name, const std::vector<float>& mono, int sampleRate) {
   std::vector<float> stereo;
-  if (sampleRate == kRate) {
+  if (sampleRate == AudioClip::kRate) {
     stereo.resize(mono.size() * 2);
     for (size_t i = 0; i < mono.size(); ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
   } else {
@@ -167,9 +322,28 @@ AudioClipRef AudioClip::Register(const std::string& name, const std::vector<floa
     if (!ConvertToMix(mono.data(), mono.size() * sizeof(float), AUDIO_F32SYS, 1, sampleRate, stereo, err))
       throw std::runtime_error("synthesised clip " + name + ": " + err);
   }
-  auto clip = std::make_shared<const AudioClip>(name, kSynthPrefix + name, std::move(stereo));
+  return stereo;
+}
+}  // namespace
+
+AudioClipRef AudioClip::Register(const std::string& name, const std::vector<float>& mono, int sampleRate) {
+  auto clip = std::make_shared<const AudioClip>(name, kSynthPrefix + name, MonoToMix(name, mono, sampleRate));
   std::lock_guard lk(T().m);
   T().synths[name] = clip;
+  return clip;
+}
+
+AudioClipRef AudioClip::RegisterDeferred(const std::string& name, std::function<std::vector<float>()> make,
+                                         int sampleRate) {
+  auto pending = std::make_shared<Pending>();
+  pending->name = name;
+  pending->make = [name, make = std::move(make), sampleRate] { return MonoToMix(name, make(), sampleRate); };
+  AudioClipRef clip(new AudioClip(name, kSynthPrefix + name, pending));
+  {
+    std::lock_guard lk(T().m);
+    T().synths[name] = clip;
+  }
+  ClipLoader::Enqueue(pending);
   return clip;
 }
 

@@ -121,6 +121,7 @@ bool AudioSystem::Initialise(bool deviceWanted) {
 void AudioSystem::Shutdown() {
   auto& m = M();
   if (!m.open) return;
+  auto decoding = AudioClip::HoldDecoding();  // no file decodes against a closing mixer
   Mix_HaltChannel(-1);
   for (auto& r : m.sources)
     if (r) r->channel_ = -1;

@@ -35,9 +35,9 @@ size_t Synth::Index(float seconds) const {
   return std::min(samples_.size(), static_cast<size_t>(seconds * static_cast<float>(rate_) + 0.5f));
 }
 
-Synth& Synth::Tone(Wave wave, float hzStart, float hzEnd, float amplitude, float from, float to) {
+void Synth::ToneNow(Wave wave, float hzStart, float hzEnd, float amplitude, float from, float to) const {
   size_t a = Index(from), b = Index(to);
-  if (b <= a) return *this;
+  if (b <= a) return;
   double phase = 0.0;
   const double n = static_cast<double>(b - a);
   for (size_t i = a; i < b; ++i) {
@@ -53,10 +53,14 @@ Synth& Synth::Tone(Wave wave, float hzStart, float hzEnd, float amplitude, float
     }
     samples_[i] += amplitude * v;
   }
-  return *this;
+  return;
 }
 
-Synth& Synth::Noise(NoiseColor color, float amplitude, uint32_t seed, float from, float to) {
+Synth& Synth::Tone(Wave wave, float hzStart, float hzEnd, float amplitude, float from, float to) {
+  return Defer([=](const Synth& s) { s.ToneNow(wave, hzStart, hzEnd, amplitude, from, to); });
+}
+
+void Synth::NoiseNow(NoiseColor color, float amplitude, uint32_t seed, float from, float to) const {
   size_t a = Index(from), b = Index(to);
   Noise32 rng(seed);
   // Pink: Paul Kellet's economy filter; brown: leaky integrated white noise.
@@ -78,10 +82,14 @@ Synth& Synth::Noise(NoiseColor color, float amplitude, uint32_t seed, float from
     }
     samples_[i] += amplitude * v;
   }
-  return *this;
+  return;
 }
 
-Synth& Synth::Envelope(float attack, float decay, float sustain, float release) {
+Synth& Synth::Noise(NoiseColor color, float amplitude, uint32_t seed, float from, float to) {
+  return Defer([=](const Synth& s) { s.NoiseNow(color, amplitude, seed, from, to); });
+}
+
+void Synth::EnvelopeNow(float attack, float decay, float sustain, float release) const {
   float len = length();
   for (size_t i = 0; i < samples_.size(); ++i) {
     float t = static_cast<float>(i) / static_cast<float>(rate_);
@@ -93,11 +101,15 @@ Synth& Synth::Envelope(float attack, float decay, float sustain, float release) 
     if (release > 0 && untilEnd < release) g *= std::max(0.0f, untilEnd / release);
     samples_[i] *= g;
   }
-  return *this;
+  return;
 }
 
-Synth& Synth::Shape(const std::vector<std::pair<float, float>>& points) {
-  if (points.empty()) return *this;
+Synth& Synth::Envelope(float attack, float decay, float sustain, float release) {
+  return Defer([=](const Synth& s) { s.EnvelopeNow(attack, decay, sustain, release); });
+}
+
+void Synth::ShapeNow(const std::vector<std::pair<float, float>>& points) const {
+  if (points.empty()) return;
   auto pts = points;
   std::sort(pts.begin(), pts.end());
   size_t k = 0;
@@ -114,10 +126,14 @@ Synth& Synth::Shape(const std::vector<std::pair<float, float>>& points) {
     }
     samples_[i] *= g;
   }
-  return *this;
+  return;
 }
 
-Synth& Synth::Filter(FilterKind kind, float hzStart, float hzEnd, float q) {
+Synth& Synth::Shape(const std::vector<std::pair<float, float>>& points) {
+  return Defer([points](const Synth& s) { s.ShapeNow(points); });
+}
+
+void Synth::FilterNow(FilterKind kind, float hzStart, float hzEnd, float q) const {
   // Topology-preserving state-variable filter: stable while the cutoff moves every sample.
   float ic1 = 0, ic2 = 0;
   const float k = 1.0f / std::max(q, 0.05f);
@@ -139,40 +155,62 @@ Synth& Synth::Filter(FilterKind kind, float hzStart, float hzEnd, float q) {
       default: samples_[i] = k * v1; break;  // unity gain at the centre
     }
   }
-  return *this;
+  return;
+}
+
+Synth& Synth::Filter(FilterKind kind, float hzStart, float hzEnd, float q) {
+  return Defer([=](const Synth& s) { s.FilterNow(kind, hzStart, hzEnd, q); });
 }
 
 Synth& Synth::LowPass(float a, float b, float q) { return Filter(FilterKind::Low, a, b, q); }
 Synth& Synth::HighPass(float a, float b, float q) { return Filter(FilterKind::High, a, b, q); }
 Synth& Synth::BandPass(float a, float b, float q) { return Filter(FilterKind::Band, a, b, q); }
 
-Synth& Synth::Gain(float g) {
+void Synth::GainNow(float g) const {
   for (float& s : samples_) s *= g;
-  return *this;
+  return;
+}
+
+Synth& Synth::Gain(float g) {
+  return Defer([=](const Synth& s) { s.GainNow(g); });
+}
+
+void Synth::SaturateNow(float drive) const {
+  if (drive <= 0) return;
+  float norm = std::tanh(drive);
+  for (float& s : samples_) s = std::tanh(drive * s) / norm;
+  return;
 }
 
 Synth& Synth::Saturate(float drive) {
-  if (drive <= 0) return *this;
-  float norm = std::tanh(drive);
-  for (float& s : samples_) s = std::tanh(drive * s) / norm;
-  return *this;
+  return Defer([=](const Synth& s) { s.SaturateNow(drive); });
+}
+
+void Synth::NormalizeNow(float peak) const {
+  float m = 0;
+  for (float s : samples_) m = std::max(m, std::fabs(s));
+  if (m > 1e-9f) GainNow(peak / m);
+  return;
 }
 
 Synth& Synth::Normalize(float peak) {
-  float m = 0;
-  for (float s : samples_) m = std::max(m, std::fabs(s));
-  if (m > 1e-9f) Gain(peak / m);
-  return *this;
+  return Defer([=](const Synth& s) { s.NormalizeNow(peak); });
 }
 
-Synth& Synth::Mix(const Synth& other, float gain, float offset) {
+void Synth::MixNow(const Synth& other, float gain, float offset) const {
+  other.Render();
   size_t start = Index(offset);
   for (size_t i = 0; i < other.samples_.size() && start + i < samples_.size(); ++i)
     samples_[start + i] += gain * other.samples_[i];
-  return *this;
+  return;
+}
+
+Synth& Synth::Mix(const Synth& other, float gain, float offset) {
+  return Defer([other, gain, offset](const Synth& s) { s.MixNow(other, gain, offset); });
 }
 
 float Synth::Rms(float from, float to) const {
+  Render();
   size_t a = Index(from), b = Index(to);
   if (b <= a) return 0.0f;
   double sum = 0;
@@ -180,10 +218,34 @@ float Synth::Rms(float from, float to) const {
   return static_cast<float>(std::sqrt(sum / static_cast<double>(b - a)));
 }
 
+Synth& Synth::Defer(std::function<void(const Synth&)> op) {
+  pending_.push_back(std::move(op));
+  return *this;
+}
+
+void Synth::Render() const {
+  if (pending_.empty()) return;
+  std::vector<std::function<void(const Synth&)>> ops;
+  ops.swap(pending_);
+  for (auto& op : ops) op(*this);
+}
+
+const std::vector<float>& Synth::samples() const {
+  Render();
+  return samples_;
+}
+
 AudioClipRef Synth::Register(const std::string& name) const {
-  std::vector<float> clipped(samples_.size());
-  for (size_t i = 0; i < samples_.size(); ++i) clipped[i] = std::clamp(samples_[i], -1.0f, 1.0f);
-  return AudioClip::Register(name, clipped, rate_);
+  // The recipe is rendered off the frame, on the clip loader; a copy keeps it apart from this one.
+  return AudioClip::RegisterDeferred(
+      name,
+      [recipe = *this]() {
+        const std::vector<float>& samples = recipe.samples();
+        std::vector<float> clipped(samples.size());
+        for (size_t i = 0; i < samples.size(); ++i) clipped[i] = std::clamp(samples[i], -1.0f, 1.0f);
+        return clipped;
+      },
+      rate_);
 }
 
 Synth Synth::Breath(float seconds, bool inhale, uint32_t seed) {

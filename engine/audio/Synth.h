@@ -7,8 +7,11 @@
 //       .Normalize(0.8f).Register("hit");
 //
 // Every operation works on the whole buffer (or a time window of it) and returns *this. Noise is seeded,
-// so a recipe always renders the same samples.
+// so a recipe always renders the same samples. Operations are kept as a recipe and rendered when the
+// samples are first read (samples(), Rms()); Register hands the recipe to the clip loader, which
+// renders it off the frame, so registering the game's sounds at start-up costs next to nothing.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,7 +56,8 @@ class Synth {
 
   float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(rate_); }
   int sampleRate() const { return rate_; }
-  const std::vector<float>& samples() const { return samples_; }
+  /// The rendered samples (the recipe so far).
+  const std::vector<float>& samples() const;
   /// Root mean square over [from, to) seconds (to < 0: the end).
   float Rms(float from = 0.0f, float to = -1.0f) const;
 
@@ -68,10 +72,24 @@ class Synth {
  private:
   enum class FilterKind { Low, High, Band };
   Synth& Filter(FilterKind kind, float hzStart, float hzEnd, float q);
+  Synth& Defer(std::function<void(const Synth&)> op);
+  /// Applies the operations not yet rendered, in order.
+  void Render() const;
+  // The operations themselves, on the samples (mutable: rendering is not a change of the recipe).
+  void ToneNow(Wave wave, float hzStart, float hzEnd, float amplitude, float from, float to) const;
+  void NoiseNow(NoiseColor color, float amplitude, uint32_t seed, float from, float to) const;
+  void EnvelopeNow(float attack, float decay, float sustain, float release) const;
+  void ShapeNow(const std::vector<std::pair<float, float>>& points) const;
+  void FilterNow(FilterKind kind, float hzStart, float hzEnd, float q) const;
+  void GainNow(float g) const;
+  void SaturateNow(float drive) const;
+  void NormalizeNow(float peak) const;
+  void MixNow(const Synth& other, float gain, float offset) const;
   size_t Index(float seconds) const;
 
   int rate_;
-  std::vector<float> samples_;
+  mutable std::vector<float> samples_;
+  mutable std::vector<std::function<void(const Synth&)>> pending_;
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kQueryNodes = 4096;
 constexpr float kTargetShift = 1.0f;  // a target moved less than this keeps the agent's path
+constexpr float kSameTarget = 1e-4f;  // a target moved less than this is the one already walked to
 constexpr int kCornerLimit = 64;
 
 dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
@@ -109,6 +110,7 @@ std::unique_ptr<NavCrowd> NavCrowd::Create(NavMeshData data, int capacity, float
   crowd->mesh_ = std::move(mesh);
   crowd->maxAgentRadius_ = maxAgentRadius;
   crowd->capacity_ = capacity;
+  crowd->asked_.resize(static_cast<size_t>(capacity));
   crowd->crowd_ = MakeCrowd(crowd->mesh_->nav, capacity, maxAgentRadius);
   if (!crowd->crowd_) {
     error = "Detour could not make the crowd";
@@ -122,6 +124,7 @@ std::unique_ptr<NavCrowd> NavCrowd::Regrown(int capacity) const {
   crowd->mesh_ = mesh_;
   crowd->maxAgentRadius_ = maxAgentRadius_;
   crowd->capacity_ = capacity;
+  crowd->asked_.resize(static_cast<size_t>(capacity));
   crowd->crowd_ = MakeCrowd(mesh_->nav, capacity, maxAgentRadius_);
   if (!crowd->crowd_) return nullptr;
   return crowd;
@@ -140,32 +143,41 @@ int NavCrowd::polygonCount() const {
 bool NavCrowd::Nearest(Vector2 p, float maxDistance, Vector2& out) const {
   dtPolyRef ref;
   float pt[3];
+  ++searches_;
   if (!NearestRef(mesh_->query, &mesh_->filter, p, maxDistance, ref, pt)) return false;
   out = {pt[0], pt[2]};
   return true;
 }
 
+NavCrowd::Asked* NavCrowd::AskedOf(int idx) {
+  return idx >= 0 && idx < static_cast<int>(asked_.size()) ? &asked_[static_cast<size_t>(idx)] : nullptr;
+}
+
 int NavCrowd::AddAgent(Vector2 p, const NavAgentParams& params) {
   dtPolyRef ref;
   float pt[3];
+  ++searches_;
   if (!NearestRef(mesh_->query, &mesh_->filter, p, std::numeric_limits<float>::max(), ref, pt)) return -1;
   dtCrowdAgentParams ap = ToDetour(params);
-  return crowd_->addAgent(pt, &ap);
+  const int idx = crowd_->addAgent(pt, &ap);
+  if (Asked* a = AskedOf(idx)) a->valid = false;
+  return idx;
 }
 
-void NavCrowd::RemoveAgent(int idx) { crowd_->removeAgent(idx); }
+void NavCrowd::RemoveAgent(int idx) {
+  if (Asked* a = AskedOf(idx)) a->valid = false;
+  crowd_->removeAgent(idx);
+}
 
 void NavCrowd::SetParams(int idx, const NavAgentParams& params) {
   dtCrowdAgentParams ap = ToDetour(params);
   crowd_->updateAgentParameters(idx, &ap);
 }
 
-bool NavCrowd::RequestTarget(int idx, Vector2 target) {
-  dtPolyRef ref;
-  float pt[3];
-  if (!NearestRef(mesh_->query, &mesh_->filter, target, std::numeric_limits<float>::max(), ref, pt)) return false;
-  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
-  if (!ag || !ag->active) return false;
+namespace {
+/// Walks the agent to the mesh point `pt` on polygon `ref`, keeping its path when it only shifted.
+bool RequestFound(dtCrowd* crowd, dtNavMeshQuery* query, const dtQueryFilter* filter, int idx, dtCrowdAgent* ag,
+                  dtPolyRef ref, const float* pt) {
   const unsigned char s = ag->targetState;
   if (s == DT_CROWDAGENT_TARGET_VALID || Pending(s)) {
     float shift = dtVdist2D(ag->targetPos, pt);
@@ -177,7 +189,7 @@ bool NavCrowd::RequestTarget(int idx, Vector2 target) {
         return true;
       }
       // Slide the path's end along the mesh; a wall in the way needs a new plan instead.
-      if (ag->corridor.moveTargetPosition(pt, mesh_->query, &mesh_->filter) &&
+      if (ag->corridor.moveTargetPosition(pt, query, filter) &&
           dtVdist2D(ag->corridor.getTarget(), pt) < 0.01f) {
         ag->targetRef = ag->corridor.getLastPoly();
         dtVcopy(ag->targetPos, ag->corridor.getTarget());
@@ -185,10 +197,40 @@ bool NavCrowd::RequestTarget(int idx, Vector2 target) {
       }
     }
   }
-  return crowd_->requestMoveTarget(idx, ref, pt);
+  return crowd->requestMoveTarget(idx, ref, pt);
+}
+}  // namespace
+
+bool NavCrowd::RequestTarget(int idx, Vector2 target) {
+  dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
+  Asked* asked = AskedOf(idx);
+  // The same target again (a pursuer asks every frame) while the agent still walks to the point it
+  // came to: nothing to search or change.
+  if (ag && ag->active && asked && asked->valid &&
+      (ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState)) &&
+      Vector2::Distance(asked->target, target) < kSameTarget && dtVdist2D(ag->targetPos, asked->point) < kSameTarget)
+    return true;
+  if (asked) asked->valid = false;
+  dtPolyRef ref;
+  float pt[3];
+  ++searches_;
+  if (!NearestRef(mesh_->query, &mesh_->filter, target, std::numeric_limits<float>::max(), ref, pt)) return false;
+  if (!ag || !ag->active) return false;
+  const bool answered = RequestFound(crowd_, mesh_->query, &mesh_->filter, idx, ag, ref, pt);
+  // Remembered only when the agent now walks to the very point the search gave, so that asking
+  // again answers as the search would.
+  if (answered && asked && dtVdist2D(ag->targetPos, pt) < kSameTarget) {
+    asked->valid = true;
+    asked->target = target;
+    dtVcopy(asked->point, ag->targetPos);
+  }
+  return answered;
 }
 
-void NavCrowd::ResetTarget(int idx) { crowd_->resetMoveTarget(idx); }
+void NavCrowd::ResetTarget(int idx) {
+  if (Asked* a = AskedOf(idx)) a->valid = false;
+  crowd_->resetMoveTarget(idx);
+}
 
 Vector2 NavCrowd::Position(int idx) const {
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
@@ -216,6 +258,7 @@ void NavCrowd::MoveAlongSurface(int idx, Vector2 p) {
 bool NavCrowd::Teleport(int idx, Vector2 p) {
   dtPolyRef ref;
   float pt[3];
+  ++searches_;
   if (!NearestRef(mesh_->query, &mesh_->filter, p, std::numeric_limits<float>::max(), ref, pt)) return false;
   dtCrowdAgent* ag = crowd_->getEditableAgent(idx);
   const bool hadTarget = ag->targetState == DT_CROWDAGENT_TARGET_VALID || Pending(ag->targetState);

@@ -3,6 +3,7 @@
 // walking on it. Level points (x, y) are (x, 0, y) in Detour. Main thread only.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -39,8 +40,11 @@ class NavCrowd {
   void RemoveAgent(int idx);
   void SetParams(int idx, const NavAgentParams& params);
   /// Asks the agent to walk to the mesh point nearest `target`, keeping its path when the target
-  /// only shifted a little; false (and no request) when no mesh is near the target.
+  /// only shifted a little; false (and no request) when no mesh is near the target. Asked again
+  /// for the target it already walks to, it answers at once without searching the mesh.
   bool RequestTarget(int idx, Vector2 target);
+  /// Nearest-polygon searches made so far (agents added, targets asked, teleports, samples).
+  long long nearestSearches() const { return searches_; }
   /// Drops the agent's target; it slows to a stop.
   void ResetTarget(int idx);
   Vector2 Position(int idx) const;
@@ -64,7 +68,16 @@ class NavCrowd {
  private:
   NavCrowd() = default;
   struct Mesh;  // the mesh and its query, shared by regrown crowds
+  /// The last target an agent was asked for, and the mesh point it came to.
+  struct Asked {
+    bool valid = false;
+    Vector2 target;
+    float point[3] = {0, 0, 0};
+  };
+  Asked* AskedOf(int idx);
   std::shared_ptr<Mesh> mesh_;
+  std::vector<Asked> asked_;  // by agent index
+  mutable long long searches_ = 0;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
   float maxAgentRadius_ = 0.5f;

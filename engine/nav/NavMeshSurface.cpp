@@ -76,6 +76,12 @@ NavMeshSurface* NavMeshSurface::For(const Scene* scene) {
 
 int NavMeshSurface::polygonCount() const { return crowd_ ? crowd_->polygonCount() : 0; }
 
+long long NavMeshSurface::nearestSearches() const { return crowd_ ? crowd_->nearestSearches() : 0; }
+
+std::unique_ptr<NavCrowd> NavMeshSurface::NewCrowdOnMesh() const {
+  return crowd_ ? crowd_->Regrown(crowd_->capacity()) : nullptr;
+}
+
 bool NavMeshSurface::SamplePosition(Vector2 p, float maxDistance, Vector2& out) const {
   if (!crowd_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
   return crowd_->Nearest(p, maxDistance, out);

@@ -51,6 +51,11 @@ class NavMeshSurface : public Component {
   bool SamplePosition(Vector2 p, float maxDistance, Vector2& out) const;
   /// The agents on this surface's crowd.
   int agentCount() const { return static_cast<int>(agents_.size()); }
+  /// An empty crowd of its own on the mesh in use, as large as the one in use and with the settings
+  /// agents walk by (benchmarks measure the bare crowd with it); nullptr without a mesh.
+  std::unique_ptr<NavCrowd> NewCrowdOnMesh() const;
+  /// Nearest-polygon searches made by the crowd in use (the costly part of asking for a target).
+  long long nearestSearches() const;
 
   /// Called by the navigation step (Stage::Animate): first builds and finished worker builds.
   static void UpdateSurfaces();

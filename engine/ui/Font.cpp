@@ -1,6 +1,10 @@
 #include "engine/ui/Font.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <mutex>
@@ -28,6 +32,33 @@ std::map<std::string, std::shared_ptr<Font>>& Cache() {
   return c;
 }
 }  // namespace
+
+/// The whole file mapped read-only (nothing when it cannot be mapped: sizes then open the file).
+struct Font::Mapping {
+  void* data = nullptr;
+  size_t size = 0;
+  explicit Mapping(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size <= 0x7fffffff) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        data = p;
+        size = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~Mapping() {
+    if (data) ::munmap(data, size);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+};
+
+Font::Font(std::string name, std::string file, long face)
+    : name_(std::move(name)), file_(std::move(file)), face_(face), mapping_(std::make_unique<Mapping>(file_)) {}
 
 Font::~Font() {
   if (TTF_WasInit())
@@ -89,7 +120,14 @@ TTF_Font* Font::AtSize(int px) {
   px = px < 1 ? 1 : (px > 1000 ? 1000 : px);
   if (auto it = sizes_.find(px); it != sizes_.end()) return it->second;
   if (!InitTtf()) return nullptr;
-  TTF_Font* f = TTF_OpenFontIndex(file_.c_str(), px, face_);
+  TTF_Font* f = nullptr;
+  if (mapping_->data) {
+    // Every size reads the one mapping; the stream is closed with the font.
+    SDL_RWops* rw = SDL_RWFromConstMem(mapping_->data, static_cast<int>(mapping_->size));
+    if (rw) f = TTF_OpenFontIndexRW(rw, 1, px, face_);
+  } else {
+    f = TTF_OpenFontIndex(file_.c_str(), px, face_);
+  }
   if (!f) return nullptr;
   // The shaping hint matters only for whole-string rendering, but keeps the face's Han forms preferred.
   TTF_SetFontScriptName(f, "Hani");

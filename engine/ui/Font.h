@@ -2,6 +2,7 @@
 // A font face for UI texts: "ui" (WenQuanYi Micro Hei, the plain UI face), "title" (AR PL UKai, the
 // brush-like face for titles), or a file: an absolute path or a content path ("fonts/x.ttf"), with an
 // optional face index after '#' ("fonts/x.ttc#1"). Faces are opened at each size on first use and kept.
+// The file is mapped into memory once and every size reads from that mapping (no file reads per glyph).
 // Characters a face lacks are taken from the "ui" face.
 #include <map>
 #include <memory>
@@ -34,12 +35,14 @@ class Font {
   Font* FaceFor(char32_t ch);
 
  private:
-  Font(std::string name, std::string file, long face) : name_(std::move(name)), file_(std::move(file)), face_(face) {}
+  struct Mapping;  // the font file mapped into memory, shared by every size
+  Font(std::string name, std::string file, long face);
   std::string name_;
   std::string file_;
   long face_ = 0;
   std::map<int, TTF_Font*> sizes_;
   std::map<char32_t, bool> has_;
+  std::unique_ptr<Mapping> mapping_;  // outlives the sizes: ~Font closes them first
 };
 
 using FontRef = std::shared_ptr<Font>;

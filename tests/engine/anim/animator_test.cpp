@@ -240,6 +240,48 @@ TEST_F(AnimatorTest, LayersOverrideByWeight) {
   EXPECT_FLOAT_EQ(arm->localPosition().x, 2.0f);
 }
 
+// Switched values cross a fade at its middle, and a layer lighter than half leaves them to the
+// layers below; where nothing below writes one, the value on the object stands.
+TEST_F(AnimatorTest, SwitchedValuesAcrossFadesAndLayers) {
+  Animator* a = Figure(R"({"parameters": [{"name": "wave", "type": "trigger"}, {"name": "over", "type": "bool"}],
+    "layers": [
+      {"name": "Body", "states": [
+        {"name": "Rest", "writeDefaults": false},
+        {"name": "Wave", "writeDefaults": false, "clip": {"curves": [
+          {"path": "", "type": "AnimTestReceiver", "property": "label", "keys": [[0, "wave"]]},
+          {"path": "Arm", "type": "Transform", "property": "localScale.y", "keys": [[0, 3]]}]}}],
+       "transitions": [{"from": "Rest", "to": "Wave", "conditions": [{"parameter": "wave"}], "duration": 0.4}]},
+      {"name": "Face", "weight": 0.3, "states": [
+        {"name": "Calm", "writeDefaults": false},
+        {"name": "Cross", "writeDefaults": false, "clip": {"curves": [
+          {"path": "", "type": "AnimTestReceiver", "property": "label", "keys": [[0, "cross"]]}]}}],
+       "transitions": [{"from": "Calm", "to": "Cross", "conditions": [{"parameter": "over"}]}]}]})");
+  host.Step(1, 0.05f);
+  EXPECT_EQ(receiver->label, "none");
+  a->SetBool("over", true);  // a light layer over nothing: the value on the object stands
+  host.Step(2, 0.05f);
+  EXPECT_EQ(receiver->label, "none");
+  receiver->label = "set by code";
+  host.Step(1, 0.05f);
+  EXPECT_EQ(receiver->label, "set by code");
+  a->SetTrigger("wave");
+  host.Step(1, 0.05f);  // the fade starts
+  ASSERT_TRUE(a->IsInTransition(0));
+  host.Step(2, 0.05f);  // a quarter in
+  EXPECT_EQ(receiver->label, "set by code") << "before the middle the fade keeps what stands";
+  EXPECT_GT(arm->localScale().y, 1.0f);
+  EXPECT_LT(arm->localScale().y, 3.0f);
+  host.Step(3, 0.05f);  // past the middle
+  EXPECT_EQ(receiver->label, "wave");
+  host.Step(4, 0.05f);
+  EXPECT_FALSE(a->IsInTransition(0));
+  EXPECT_EQ(receiver->label, "wave") << "the light layer's own value stays under the base layer's";
+  EXPECT_NEAR(arm->localScale().y, 3.0f, 1e-5f);
+  a->SetLayerWeight(1, 1.0f);
+  host.Step(1, 0.05f);
+  EXPECT_EQ(receiver->label, "cross");
+}
+
 TEST_F(AnimatorTest, PlayJumpsAndKeepsARunningState) {
   Animator* a = Figure(kFighter);
   host.Step(10, 0.02f);

@@ -105,6 +105,26 @@ TEST_F(ClipFileTest, WavFilesDecodeWithAndWithoutTheMixer) {
   EXPECT_NE(error.find("only WAV"), std::string::npos) << error;
 }
 
+// With the mixer open a file is decoded off the frame: a file that starts as a WAV but breaks off
+// still loads, and its first use finds it silent, with the error in the log.
+TEST_F(ClipFileTest, ABrokenFileDecodedOffTheFrameIsSilentAndLogged) {
+  AudioSystem::Initialise(false);
+  ASSERT_TRUE(AudioSystem::mixerOpen());
+  WriteWav(dir / "sounds/whole.wav", 22050, 1, 0.25f, 500, 0.5f);
+  const char head[] = "RIFF\x24\0\0\0WAVEfmt ";  // the header of a WAV, and nothing after it
+  std::ofstream(dir / "sounds/broken.wav", std::ios::binary).write(head, sizeof head - 1);
+  Debug::Capture log;
+  std::string error;
+  AudioClipRef broken = AudioClip::Load("sounds/broken.wav", &error);
+  ASSERT_NE(broken, nullptr) << error;
+  AudioClipRef whole = AudioClip::Load("sounds/whole.wav", &error);
+  ASSERT_NE(whole, nullptr) << error;
+  EXPECT_EQ(broken->frames(), 0u);
+  EXPECT_TRUE(log.Contains("sounds/broken.wav", LogLevel::Error));
+  EXPECT_NEAR(whole->length(), 0.25f, 0.005f);
+  EXPECT_NEAR(whole->peak(), 0.5f, 0.02f);
+}
+
 // SDL's disk driver writes the mixed output to a file: the tone comes out at volume x group volume x
 // the master bus's headroom and stops when the source's clock says the clip is over.
 TEST_F(ClipFileTest, TheMixReachesTheDevice) {

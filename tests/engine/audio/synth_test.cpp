@@ -1,6 +1,7 @@
 // The synthesiser's generators, envelopes and filters, measured on the samples they render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -127,6 +128,31 @@ TEST(Synth, RecipesAndRegisteredClips) {
   std::string error;
   EXPECT_EQ(AudioClip::Get("synth:not_there", &error), nullptr);
   EXPECT_NE(error.find("not_there"), std::string::npos);
+}
+
+// A registered recipe is rendered on the clip loader; the clip holds exactly what rendering the
+// recipe in place gives (clamped, both channels), and the recipe it came from renders the same.
+TEST(Synth, RegisteredRecipesRenderOffTheFrameAsInPlace) {
+  struct Case {
+    const char* name;
+    Synth recipe;
+  } cases[] = {{"test_deferred_whoosh", Synth::Whoosh(0.3f, 7)},
+               {"test_deferred_hit", Synth::Hit(0.2f, 90.0f, 3)},
+               {"test_deferred_loud", std::move(Synth(0.1f).Tone(Synth::Wave::Square, 200, 400, 1.0f).Gain(3.0f))}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Synth copy = c.recipe;
+    AudioClipRef clip = c.recipe.Register(c.name);
+    const std::vector<float>& mono = copy.samples();
+    ASSERT_EQ(clip->frames(), mono.size());
+    const std::vector<float>& stereo = clip->data();
+    for (size_t i = 0; i < mono.size(); ++i) {
+      const float want = std::clamp(mono[i], -1.0f, 1.0f);
+      ASSERT_EQ(stereo[2 * i], want) << i;
+      ASSERT_EQ(stereo[2 * i + 1], want) << i;
+    }
+    EXPECT_EQ(c.recipe.samples(), mono) << "the registered recipe renders as its copy";
+  }
 }
 
 }  // namespace

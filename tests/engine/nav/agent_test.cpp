@@ -1,5 +1,7 @@
 // Agents on the level's surface: walking around walls, scaled time, being dragged by nextPosition.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "NavFixture.h"
 #include "engine/core/Log.h"
@@ -208,6 +210,55 @@ TEST_F(AgentTest, AgentsMadeBeforeTheMeshWaitAndTurnWhenAsked) {
   Vector3 fwd = early->transform()->forward();
   EXPECT_NEAR(fwd.x, 1, 2e-2f);
   EXPECT_NEAR(early->transform()->up().z, -1, 2e-2f);
+}
+
+// A pursuer asks for its quarry's place every frame. Asked again for the place it already walks to,
+// an agent answers without searching the mesh and keeps its path; a place moved by any visible
+// amount, a stop, or a warp makes it search again, and it walks where the search says.
+TEST_F(AgentTest, RepeatedDestinationsSearchOnlyWhenTheTargetMoves) {
+  NavMeshSurface* surface = Surface({0, 0}, {20, 12});
+  Wall("wall", {0, -1.5f}, {1, 9});
+  NavMeshAgent* a = Agent("pursuer", {-6, -3});
+  Frames(1);
+  ASSERT_TRUE(a->isOnNavMesh());
+  const Vector3 quarry(6, -3, 0);
+  ASSERT_TRUE(a->SetDestination(quarry));
+  const long long first = surface->nearestSearches();
+  for (int i = 0; i < 90; ++i) {
+    ASSERT_TRUE(a->SetDestination(quarry));
+    Frames(1);
+  }
+  EXPECT_EQ(surface->nearestSearches(), first) << "the same place asked 90 times searched the mesh again";
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_GT(XY(a).y, -3.0f) << "on its way round the wall";
+
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    Vector3 target;
+    int searches;
+  };
+  const Vector3 moved = quarry + Vector3(0, 0.3f, 0);
+  const std::vector<Step> steps = {
+      {"moved a little", [] {}, moved, 1},
+      {"the same again", [] {}, moved, 0},
+      {"moved far", [] {}, Vector3(6, 3, 0), 1},
+      {"after a stop and a walk on", [&] { a->set_isStopped(true); a->set_isStopped(false); }, Vector3(6, 3, 0), 1},
+      {"after a path reset", [&] { a->ResetPath(); }, Vector3(6, 3, 0), 1},
+  };
+  for (const Step& s : steps) {
+    const long long before = surface->nearestSearches();
+    s.before();
+    ASSERT_TRUE(a->SetDestination(s.target)) << s.what;
+    EXPECT_EQ(surface->nearestSearches() - before, s.searches) << s.what;
+    Frames(5);
+  }
+  // It still arrives where it was last sent.
+  for (int i = 0; i < 60 * 10 && (XY(a) - Vector2(6, 3)).magnitude() > 0.05f; ++i) {
+    a->SetDestination(Vector3(6, 3, 0));
+    Frames(1);
+  }
+  EXPECT_LT((XY(a) - Vector2(6, 3)).magnitude(), 0.05f);
 }
 
 }  // namespace
