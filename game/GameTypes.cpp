@@ -24,6 +24,8 @@
 #include "enemies/CiEnemy.h"
 #include "enemies/DestroyDelay.h"
 #include "enemies/Door.h"
+#include "enemies/ExplodeOnTriggerIn.h"
+#include "enemies/ExplosionForceInScene.h"
 #include "enemies/DunEnemy.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyControlExtra.h"
@@ -134,6 +136,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<EnemyFactory>("EnemyFactory");
   TypeRegistry::Register<EnemyTrigger>("EnemyTrigger");
   TypeRegistry::Register<Door>("Door");
+  TypeRegistry::Register<ExplodeOnTriggerIn>("ExplodeOnTriggerIn");
+  TypeRegistry::Register<ExplosionForceInScene>("ExplosionForceInScene");
   TypeRegistry::Register<LevelTrigger>("LevelTrigger");
   TypeRegistry::Register<HideOnTrigger>("HideOnTrigger");
   TypeRegistry::Register<FadeOnTrigger>("FadeOnTrigger");
