@@ -1,4 +1,4 @@
-"""The five story levels, Level_1 to Level_5, written as scene files beside this folder.
+"""The story levels, Level_1 to Level_9, written as scene files beside this folder (6 to 9 from levels_later.py).
 
 This script is their source: change a layout here, run `python3 levels.py` (`--out DIR` writes them elsewhere,
 e.g. to compare), then play the level (or let the
@@ -20,6 +20,7 @@ import argparse
 import json
 import math
 import os
+import sys
 
 from levels_sound import music_zone, with_guide
 
@@ -750,7 +751,10 @@ def main():
     parser.add_argument("--out", default=os.path.normpath(OUT), help="folder to write (default: %(default)s)")
     out = parser.parse_args().out
     os.makedirs(out, exist_ok=True)
-    for n, make in enumerate([level_1, level_2, level_3, level_4, level_5], start=1):
+    import levels_later  # levels 6 to 9, with breakable scenery
+
+    makes = [level_1, level_2, level_3, level_4, level_5] + levels_later.makers(sys.modules[__name__])
+    for n, make in enumerate(makes, start=1):
         path = os.path.join(out, "Level_%d.json" % n)
         with open(path, "w", encoding="utf-8") as f:
             json.dump(make(), f, ensure_ascii=False, indent=1)
