@@ -17,18 +17,28 @@ int main(int argc, char** argv) {
   // Authoring tool: the goal table into the catalogue asset; no window, no scene.
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == "--import-goals") return RunGoalImport(std::vector<std::string>(argv + i + 1, argv + argc));
-  // The online services' options: taken out before the engine reads the rest.
+  // The game's own options (the online services, the bot's skill): taken out before the engine reads the rest.
   std::vector<char*> args{argv[0]};
   std::string servicesUrl, board;
   bool servicesSet = false;
+  util::AutoPlay::Skill skill;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--services" || a == "--leaderboard") {
+    if (a == "--services" || a == "--leaderboard" || a == "--autoplay-skill") {
       if (i + 1 >= argc) {
         std::cerr << "refused: " << a << " needs a value\n";
         return 2;
       }
-      (a == "--services" ? servicesUrl : board) = argv[++i];
+      const std::string value = argv[++i];
+      if (a == "--autoplay-skill") {
+        if (!util::AutoPlay::Skill::Parse(value, skill)) {
+          std::cerr << "refused: --autoplay-skill expects full, human or MS/DEGREES (e.g. 250/4), got \"" << value
+                    << "\"\n";
+          return 2;
+        }
+        continue;
+      }
+      (a == "--services" ? servicesUrl : board) = value;
       servicesSet = servicesSet || a == "--services";
     } else {
       args.push_back(argv[i]);
@@ -42,7 +52,9 @@ int main(int argc, char** argv) {
   }
   if (opt.help) {
     std::cout << engine::Application::Usage(
-        {{"--import-goals CSV JSON",
+        {{"--autoplay-skill SKILL",
+          "How well --autoplay plays: full (default), human (250 ms reaction, 4 degrees of aim error) or MS/DEGREES."},
+         {"--import-goals CSV JSON",
           "Authoring tool, no window: imports the goal table CSV into the catalogue asset JSON; exit status 0 "
           "written, 1 refused, 2 wrong arguments."},
          {"--services URL",
@@ -88,7 +100,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::RenderDebug::SetDeveloperMode(renderDebug);
-  if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0);
+  if (opt.autoplay) util::AutoPlay::Install(opt.seedSet ? opt.seed : 0, skill);
   const int status = engine::Application::Run(opt);
   ServicesClient::Shutdown();
   return status;

@@ -85,13 +85,42 @@ float StrikeLength(const CharacterController& cc) { return LengthFor(cc, cc.shor
 
 }  // namespace
 
-void AutoPlay::Install(uint64_t seed) {
-  auto bot = std::make_shared<AutoPlay>(seed);
+bool AutoPlay::Skill::Parse(const std::string& text, Skill& out) {
+  if (text == "full") {
+    out = Skill{};
+    return true;
+  }
+  if (text == "human") {
+    out = Skill{0.25f, 4.0f};
+    return true;
+  }
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    const float ms = std::stof(text.substr(0, slash), &used);
+    if (used != slash) return false;
+    const std::string deg = text.substr(slash + 1);
+    const float degrees = std::stof(deg, &used);
+    if (used != deg.size() || !(ms >= 0.0f && ms <= 2000.0f) || !(degrees >= 0.0f && degrees <= 90.0f)) return false;
+    out = Skill{ms / 1000.0f, degrees};
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void AutoPlay::Install(uint64_t seed, Skill skill) {
+  auto bot = std::make_shared<AutoPlay>(seed, skill);
   engine::Application::SetFrameDriver([bot] { bot->Step(); });
   engine::Application::AddDumpSection("autoplay", [bot] { return bot->Dump(); });
 }
 
-AutoPlay::AutoPlay(uint64_t seed) : boss_(std::make_shared<AutoPlayBoss>()), rng_(seed), seed_(seed) {}
+void AutoPlay::Install(uint64_t seed) { Install(seed, Skill{}); }
+
+AutoPlay::AutoPlay(uint64_t seed, Skill skill)
+    : boss_(std::make_shared<AutoPlayBoss>()), rng_(seed), seed_(seed), skill_(skill) {}
+AutoPlay::AutoPlay(uint64_t seed) : AutoPlay(seed, Skill{}) {}
 
 // ---------------------------------------------------------------------------------------------
 // Seeing the fight
@@ -634,6 +663,20 @@ bool AutoPlay::CloseOpenGuide() {
   return true;
 }
 
+void AutoPlay::Decide(bool press, Vector2 pixel) {
+  if (skill_.reactionSeconds <= 0.0f) {
+    press ? Press(pixel) : Release(pixel);
+    return;
+  }
+  pending_ = Pending{true, press, pixel, engine::Time::unscaledTime + skill_.reactionSeconds};
+}
+
+Vector2 AutoPlay::Aimed(Vector2 dir) const {
+  if (aimError_ == 0.0f) return dir;
+  const float c = std::cos(aimError_), s = std::sin(aimError_);
+  return Vector2(dir.x * c - dir.y * s, dir.x * s + dir.y * c);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame
 
@@ -646,6 +689,7 @@ void AutoPlay::Step() {
   }
   if (cc != player_.get()) {
     // A new scene: forget the old fight.
+    pending_ = Pending{};
     if (held_) Release(pointer_);
     player_ = cc;
     plan_ = Plan{};
@@ -662,6 +706,21 @@ void AutoPlay::Step() {
     return;
   }
   if (cc->state == CharacterState::Idle && CloseOpenGuide()) return;
+
+  // A decision on its way to the hand: nothing new is decided until it lands.
+  if (pending_.active) {
+    if (engine::Time::unscaledTime < pending_.due) return;
+    pending_.active = false;
+    // The controller takes the button in this frame; the bot looks again in the next.
+    if (pending_.press && cc->state == CharacterState::Idle) {
+      Press(pending_.pixel);
+      return;
+    }
+    if (!pending_.press && held_) {
+      Release(pending_.pixel);
+      return;
+    }
+  }
 
   if (Tracing() && static_cast<int>(cc->state) != lastState_) {
     std::fprintf(stderr, "[bot f%d] state %d -> %d mana=%.0f\n", engine::Time::frameCount, lastState_,
@@ -765,7 +824,9 @@ void AutoPlay::StepIdle(CharacterController& cc) {
   plan_ = next;
   if (plan_.intent == Intent::Evade) ++evasions_;
   if (plan_.intent == Intent::Approach) ++approaches_;
-  Press(AimPixel(cc, plan_.direction));
+  if (skill_.aimNoiseDegrees > 0.0f)
+    aimError_ = std::normal_distribution<float>(0.0f, skill_.aimNoiseDegrees * kPi / 180.0f)(rng_);
+  Decide(true, AimPixel(cc, Aimed(plan_.direction)));
   ++presses_;
   if (Tracing())
     fprintf(stderr,
@@ -819,11 +880,11 @@ void AutoPlay::StepGathering(CharacterController& cc) {
     }
   }
 
-  const Vector2 aim = AimPixel(cc, plan_.direction);
+  const Vector2 aim = AimPixel(cc, Aimed(plan_.direction));
   if (cancel && !release) {
     // Letting go over the swordsman himself abandons the gathering without spending it.
     const Vector3 s = engine::Camera::main()->WorldToScreenPoint(cc.transform()->position());
-    Release(Vector2(s.x, s.y));
+    Decide(false, Vector2(s.x, s.y));
     plan_ = Plan{};
     if (Tracing()) std::fprintf(stderr, "[bot f%d] cancel T=%.2f\n", engine::Time::frameCount, t);
     return;
@@ -837,7 +898,7 @@ void AutoPlay::StepGathering(CharacterController& cc) {
     if (Tracing())
       std::fprintf(stderr, "[bot f%d] release T=%.2f len=%.2f/%.2f kills=%d stalled=%d cornered=%d\n",
                    engine::Time::frameCount, t, current, plan_.length, plan_.kills, stalled, cornered);
-    Release(aim);
+    Decide(false, aim);
     ++dashes_;
     plannedKills_ += plan_.kills;
     return;
@@ -875,6 +936,7 @@ void AutoPlay::TrackOutcome(CharacterController* cc) {
 Json AutoPlay::Dump() const {
   auto frameOrNull = [](long f) { return f < 0 ? Json(nullptr) : Json(f); };
   return Json{{"seed", seed_},
+              {"skill", Json{{"reactionSeconds", skill_.reactionSeconds}, {"aimNoiseDegrees", skill_.aimNoiseDegrees}}},
               {"presses", presses_},
               {"dashes", dashes_},
               {"evasions", evasions_},

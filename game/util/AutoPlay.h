@@ -14,9 +14,14 @@
 //
 // Given the same seed (and a fixed frame delta) it plays the same run. With AUTOPLAY_TRACE=1 in the
 // environment it prints each decision (presses, releases, blows taken) to stderr.
+//
+// Its skill can be lowered to a person's: each press and release it decides reaches the mouse only
+// after a reaction delay (it decides nothing new meanwhile), and every aim it points is off by an
+// error drawn at each press. That is how the levels' difficulty is measured for a newcomer.
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,10 +60,24 @@ class AutoPlay {
     float score = 0.0f;
   };
 
+  /// How well the bot plays: its hand's delay and its aim's error.
+  struct Skill {
+    /// Real seconds from deciding a press or release to the button moving.
+    float reactionSeconds = 0.0f;
+    /// Standard deviation, in degrees, of the aim error drawn at each press.
+    float aimNoiseDegrees = 0.0f;
+    /// "full" (no delay, no error), "human" (250 ms, 4 degrees) or "MS/DEGREES" (e.g. "300/6");
+    /// false for anything else.
+    static bool Parse(const std::string& text, Skill& out);
+  };
+
   /// Makes a bot seeded with `seed` the application's frame driver and adds the "autoplay" section to
   /// the state dump. Call once, before the run starts.
+  static void Install(uint64_t seed, Skill skill);
+  /// The same at full skill.
   static void Install(uint64_t seed);
 
+  AutoPlay(uint64_t seed, Skill skill);
   explicit AutoPlay(uint64_t seed);
 
   /// One frame of play; call before the frame runs (it feeds the input that frame will read).
@@ -161,6 +180,10 @@ class AutoPlay {
   /// A guide open over the level is closed first, as a player would: a click on its close button.
   /// Answers whether one was open (this frame went to it).
   bool CloseOpenGuide();
+  /// A press or release decided now: fed at once at full skill, else after the reaction delay.
+  void Decide(bool press, engine::Vector2 pixel);
+  /// `dir` turned by the aim error of the current press.
+  engine::Vector2 Aimed(engine::Vector2 dir) const;
 
   void StepIdle(CharacterController& cc);
   void StepGathering(CharacterController& cc);
@@ -181,6 +204,16 @@ class AutoPlay {
 
   std::mt19937_64 rng_;
   uint64_t seed_ = 0;
+  Skill skill_;
+  /// The aim error of the current press, radians.
+  float aimError_ = 0.0f;
+  /// A decided press or release waiting out the reaction delay (real time it is due).
+  struct Pending {
+    bool active = false;
+    bool press = false;
+    engine::Vector2 pixel;
+    float due = 0.0f;
+  } pending_;
   std::vector<Foe> foes_;
   Plan plan_;
   /// Angle of the first aim direction tried (radians): seeded at each press, kept while gathering.
