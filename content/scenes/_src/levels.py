@@ -344,7 +344,17 @@ def check_start(name, start, foes, dormant=()):
                              % (name, enemy_names(foes)[i], x, y, d, reach, PURSUIT_MARGIN))
 
 
-def enemies(foes):
+def template_field(kind, field):
+    with open(os.path.join(OUT, "..", KINDS[kind]), encoding="utf-8") as f:
+        for c in json.load(f)["components"]:
+            if c["type"] == ENEMY_CLASS.get(kind, "Enemy"):
+                return c[field]
+    raise SystemExit("%s: no %s on its enemy" % (KINDS[kind], field))
+
+
+def enemies(foes, pace=1.0):
+    """`pace` below 1 slows every enemy of the level (steps, turns and the time between swings) by that
+    factor from its template's: the early levels give a newcomer time to learn to gather."""
     kids = []
     counts = {}
     for entry in foes:
@@ -352,10 +362,16 @@ def enemies(foes):
         counts[kind] = counts.get(kind, 0) + 1
         name = ENEMY_NAME[kind] + str(counts[kind])
         e = {"template": KINDS[kind], "name": name, "position": [r3(x), r3(y)], "rotation": facing}
+        fields = {}
         if len(entry) > 4:
             # A later wave: it stands until the swordsman comes this close.
-            cls = ENEMY_CLASS.get(kind, "Enemy")
-            e["override"] = {cls: {"pursuitDistance": entry[4]}}
+            fields["pursuitDistance"] = entry[4]
+        if pace != 1.0:
+            fields["moveSpeed"] = r3(template_field(kind, "moveSpeed") * pace)
+            fields["turnSpeed"] = r3(template_field(kind, "turnSpeed") * pace)
+            fields["attackInterval"] = r3(template_field(kind, "attackInterval") / pace)
+        if fields:
+            e["override"] = {ENEMY_CLASS.get(kind, "Enemy"): fields}
         kids.append(e)
     return {"name": "Enemies", "children": kids}
 
@@ -465,17 +481,17 @@ def hint(text, seconds):
 
 
 def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, outer=None, triggers=(), dormant=(),
-          hud=(), dusk=None):
+          hud=(), dusk=None, pace=1.0):
     """`outer`: the room's own walls when not the plain (or cut-corner) box; `triggers`: zones, gates and
     other props at the scene's top; `dormant`: indexes of `foes` a wake zone holds; `hud`: extra children
-    of the canvas."""
+    of the canvas; `pace`: the enemies' speed against their templates' (see enemies)."""
     check_start(name, start, foes, dormant)
     objects = camera_objects() + managers(music)
     objects.append(floor(w, h, props, dusk))
     objects.append({"name": "Walls", "children": (outer if outer is not None else room(w, h, chamfer)) + walls})
     objects.append(navmesh(w, h))
     objects += player_objects(start)
-    objects.append(enemies(foes))
+    objects.append(enemies(foes, pace))
     objects += list(triggers)
     # The title card lies on the level's canvas over the interface and under the panels, so a pause
     # (Escape, or the window losing focus) still shows above it.
@@ -488,8 +504,9 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
 # within their pursuit distance (10 to 14 units), so the far groups join the fight later.
 
 def level_1():
-    """竹林: a small grove, two slanted walls across the middle to learn the bank shot, four soldiers."""
-    w, h = 26, 15
+    """竹林: a grove to learn in, two slanted walls across the middle for the bank shot, three slow soldiers
+    that stir one by one: the first only once the swordsman comes to it, the others further on."""
+    w, h = 30, 17
     walls = [
         wall("SlantNorth", -1.5, 3.2, 5.0, -28),
         wall("SlantSouth", 2.5, -3.4, 5.0, 28),
@@ -513,10 +530,9 @@ def level_1():
         deco("LanternB", "art/level/lantern.svg", 11.8, -5.6, 0, 0.8, layer="Default", order=4),
     ]
     foes = [
-        ("sabre", 1.5, 2.5, 250),
-        ("sabre", 2.5, -4.5, 290),
-        ("sabre", 8.5, 0.0, 90, 8),
-        ("sabre", 9.5, 4.5, 120, 8),
+        ("sabre", 0.5, 2.5, 250, 6),
+        ("sabre", 6.5, -4.5, 290, 5),
+        ("sabre", 11.0, 3.0, 120, 5),
     ]
     title = ("第一章", "竹　林", "风过竹林声似雨，一剑未出影先寒。")
     triggers = [
@@ -526,7 +542,7 @@ def level_1():
     ]
     hud = [hint("按住蓄气，瞄线撞墙会折返；松手出剑，一线斩尽。", 12)]
     return with_guide(level("Level_1", w, h, (-10.5, -2.5, -70), walls, props + decor, foes,
-                            "sounds/music_level_1.wav", title, triggers=triggers, hud=hud))
+                            "sounds/music_level_1.wav", title, triggers=triggers, hud=hud, pace=0.6))
 
 
 def level_2():
@@ -570,7 +586,7 @@ def level_2():
                                         (-7.0, 2.5, -40, 0.9), (-12.5, -2.5, 60, 1.1), (-3.0, 6.5, -55, 1.0)],
                              (1.0, -0.15))
     return level("Level_2", w, h, (-10.0, -3.0, -60), walls, props + decor, foes, "sounds/music_level_2.wav", title,
-                 chamfer=3.0, triggers=[leaves])
+                 chamfer=3.0, triggers=[leaves], pace=0.8)
 
 
 def level_3():
@@ -623,7 +639,7 @@ def level_3():
     # ... and its music quickens as he steps in among them.
     music = music_zone("EastGardenMusic", 8.5, 0.0, 13.0, h - 1.0, "sounds/music_level_3_east.wav")
     return level("Level_3", w, h, (-12.0, 1.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav", title,
-                 triggers=[zone, music], dormant=east)
+                 triggers=[zone, music], dormant=east, pace=0.75)
 
 
 def level_4():
@@ -680,7 +696,7 @@ def level_4():
         exit_zone(w / 2 + 2.3, 0.0, 2.0, 2 * EXIT_GAP - 0.2),
     ]
     return level("Level_4", w, h, (-12.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_4.wav", title,
-                 outer=room_with_exit(w, h), triggers=gates)
+                 outer=room_with_exit(w, h), triggers=gates, pace=0.8)
 
 
 def level_5():
@@ -743,7 +759,7 @@ def level_5():
         overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
-                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55")
+                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.6)
 
 
 def main():

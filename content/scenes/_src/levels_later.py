@@ -71,6 +71,37 @@ def breakables(items):
     return [{"name": "Breakables", "children": items}, explosion()]
 
 
+HUNT = 30  # a woken wave's pursuit distance: it comes for the swordsman from anywhere in the room
+
+
+def waves(L, foes, zones):
+    """Wake zones, one per wave: `zones` maps a zone (cx, cy, w, h) to the indexes of `foes` it wakes. The
+    waves' enemies stand dormant until the swordsman enters their zone, then hunt him round the walls (and
+    through whatever he has broken). Answers the zones and the dormant indexes."""
+    out, dormant = [], []
+    for k, (box, picked) in enumerate(zones):
+        out.append(L.wake_zone("WaveZone%d" % (k + 1), box[0], box[1], box[2], box[3], L.enemy_refs(foes, picked)))
+        dormant += picked
+    return out, dormant
+
+
+def near(foes, groups, w, h, pad=3.5):
+    """Waves that wake as the swordsman comes near them: each group's zone is the box round its enemies
+    widened by `pad`, inside the w x h room."""
+    zones = []
+    for picked in groups:
+        xs, ys = [foes[i][1] for i in picked], [foes[i][2] for i in picked]
+        x0, x1 = max(min(xs) - pad, -w / 2), min(max(xs) + pad, w / 2)
+        y0, y1 = max(min(ys) - pad, -h / 2), min(max(ys) + pad, h / 2)
+        zones.append((((x0 + x1) / 2, (y0 + y1) / 2, x1 - x0, y1 - y0), picked))
+    return zones
+
+
+def hunting(foes, picked):
+    """`foes` with the entries at `picked` given the hunting pursuit distance."""
+    return [(e[0], e[1], e[2], e[3], HUNT) if i in picked else e for i, e in enumerate(foes)]
+
+
 # ---------------------------------------------------------------------------------------------
 # The rooms
 
@@ -111,23 +142,27 @@ def level_6(L):
     foes = [
         ("sabre", -9.0, 3.5, 240, 7.0),
         ("spear", -7.5, -6.0, 290, 7.0),
-        ("shield", -3.0, -0.5, 270, 6.0),
-        ("sabre", -1.5, 5.0, 250, 6.0),
-        ("archer", 3.0, -3.5, 270, 6.0),
-        ("spear", 2.5, 6.5, 200, 6.0),
-        ("shield", 8.0, 0.5, 270, 6.0),
-        ("sabre", 10.0, -5.5, 240, 6.0),
-        ("archer", 14.5, 2.5, 250, 6.0),
-        ("spear", 13.0, 7.0, 220, 6.0),
+        ("shield", -3.0, -0.5, 270),
+        ("sabre", -1.5, 5.0, 250),
+        ("archer", 3.0, -3.5, 270),
+        ("spear", 2.5, 6.5, 200),
+        ("shield", 8.0, 0.5, 270),
+        ("sabre", 10.0, -5.5, 240),
+        ("archer", 14.5, 2.5, 250),
+        ("spear", 13.0, 7.0, 220),
     ]
+    # The middle bay comes once he nears its screen, the far bay once he is in the middle one.
+    zones = near(foes, [[2, 3], [4, 5], [6, 7], [8, 9]], w, h)
+    foes = hunting(foes, [i for _, picked in zones for i in picked])
+    wake, dormant = waves(L, foes, zones)
     title = ("第六章", "竹　篱", "疏篱一破风穿过，乱叶随刀落满阶。")
-    items = [L_screen for L_screen in (screen("ScreenWest", -5.5, 0.0, 90), screen("ScreenEast", 5.5, 0.0, 90))]
-    triggers = breakables(items) + [
+    items = [screen("ScreenWest", -5.5, 0.0, 90), screen("ScreenEast", 5.5, 0.0, 90)]
+    triggers = breakables(items) + wake + [
         L.overhang("OverhangNorth", -10.0, h / 2 + 1.0, 0, 1.5),
         L.overhang("OverhangSouth", 6.0, -h / 2 - 1.0, 180, 1.6),
     ]
     return L.level("Level_6", w, h, (-14.5, -2.0, -80), walls, props + decor, foes, "sounds/music_level_2.wav",
-                   title, triggers=triggers)
+                   title, triggers=triggers, pace=0.7, dormant=dormant)
 
 
 def level_7(L):
@@ -137,13 +172,13 @@ def level_7(L):
     w, h = 32, 18
     walls = [
         L.wall_between("ArmNW", (-14.0, 7.6), (-9.0, 4.2)),
-        L.wall_between("ArmNWInner", (-6.3, 2.4), (-3.6, 0.7)),
+        L.wall_between("ArmNWInner", (-6.3, 2.4), (-4.7, 1.4)),
         L.wall_between("ArmSW", (-14.0, -7.6), (-9.0, -4.2)),
-        L.wall_between("ArmSWInner", (-6.3, -2.4), (-3.6, -0.7)),
+        L.wall_between("ArmSWInner", (-6.3, -2.4), (-4.7, -1.4)),
         L.wall_between("ArmNE", (14.0, 7.6), (9.0, 4.2)),
-        L.wall_between("ArmNEInner", (6.3, 2.4), (3.6, 0.7)),
+        L.wall_between("ArmNEInner", (6.3, 2.4), (4.7, 1.4)),
         L.wall_between("ArmSE", (14.0, -7.6), (9.0, -4.2)),
-        L.wall_between("ArmSEInner", (6.3, -2.4), (3.6, -0.7)),
+        L.wall_between("ArmSEInner", (6.3, -2.4), (4.7, -1.4)),
     ]
     props = [
         L.pillar("Kiln", 0.0, 0.0, 1.6),
@@ -164,32 +199,35 @@ def level_7(L):
         L.deco("LanternB", "art/level/lantern.svg", 4.0, -7.4, 0, 0.8, layer="Default", order=4),
     ]
     foes = [
-        ("sabre", -8.5, 7.0, 250, 7.0),
-        ("spear", -8.5, -7.0, 290, 7.0),
-        ("ninja", -3.0, 5.0, 250, 6.5),
-        ("ninja", -3.0, -5.0, 290, 6.5),
-        ("archer", 3.5, 6.0, 200, 6.0),
-        ("sabre", 4.0, -5.5, 160, 6.0),
-        ("shield", 9.5, 0.5, 270, 6.0),
-        ("spear", 12.0, 5.0, 240, 6.0),
-        ("sabre", 12.0, -5.0, 300, 6.0),
-        ("ninja", 14.0, 0.0, 270, 6.0),
-        ("archer", 7.0, 6.5, 220, 6.0),
+        ("sabre", -6.0, 1.0, 250, 5.0),
+        ("spear", -6.0, -1.0, 290, 5.0),
+        ("sabre", -8.5, 7.0, 250),
+        ("ninja", -3.0, 5.0, 250),
+        ("archer", 3.5, 6.0, 200),
+        ("spear", -8.5, -7.0, 290),
+        ("ninja", -3.0, -5.0, 290),
+        ("sabre", 4.0, -5.5, 160),
+        ("shield", 9.5, 0.5, 270),
+        ("spear", 12.0, 5.0, 240),
+        ("ninja", 14.0, 0.0, 270),
     ]
+    # The north yard stirs when he comes up to the kiln, the south yard when he rounds it, the east yard
+    # when he is past it.
+    zones = near(foes, [[2, 3], [4], [5, 6], [7], [8, 9, 10]], w, h)
+    foes = hunting(foes, [i for _, picked in zones for i in picked])
+    wake, dormant = waves(L, foes, zones)
     title = ("第七章", "窑　场", "千坛静卧烟犹暖，一剑声来瓦尽飞。")
     # The gaps between the outer and inner arm of each wall, stacked with jars.
     def gap(prefix, a, b):
         return jar_line(prefix, a, b, 3)
     items = (gap("JarsNW", (-8.35, 3.8), (-6.95, 2.85)) + gap("JarsSW", (-8.35, -3.8), (-6.95, -2.85)) +
              gap("JarsNE", (8.35, 3.8), (6.95, 2.85)) + gap("JarsSE", (8.35, -3.8), (6.95, -2.85)))
-    ninjas = [i for i, e in enumerate(foes) if e[0] == "ninja"]
-    triggers = breakables(items) + [
-        L.wake_zone("KilnZone", 0.0, 0.0, 14.0, 16.0, L.enemy_refs(foes, ninjas)),
+    triggers = breakables(items) + wake + [
         L.drifting_leaves("Ash", [(-14.0, 3.0, 40, 0.8), (-12.0, -2.0, -50, 1.0), (-9.5, 0.5, 30, 0.9)],
                           (1.0, 0.05)),
     ]
-    return L.level("Level_7", w, h, (-13.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav",
-                   title, chamfer=2.5, triggers=triggers, dormant=ninjas)
+    return L.level("Level_7", w, h, (-13.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav",
+                   title, chamfer=2.5, triggers=triggers, pace=0.7, dormant=dormant)
 
 
 def level_8(L):
@@ -234,25 +272,30 @@ def level_8(L):
     foes = [
         ("spear", -8.5, 6.5, 240, 7.0),
         ("sabre", -7.5, -7.0, 300, 7.0),
-        ("ninja", -6.5, 0.0, 270, 6.5),
-        ("archer", -2.0, 1.5, 270, 5.0),
-        ("shield", -2.0, -1.5, 270, 5.0),
-        ("archer", 2.5, -1.5, 90, 5.0),
-        ("spear", 3.0, 7.0, 180, 6.0),
-        ("sabre", 3.0, -7.0, 0, 6.0),
-        ("ninja", 9.0, 0.0, 90, 6.5),
-        ("shield", 12.5, 3.0, 180, 6.0),
-        ("spear", 13.5, -4.0, 120, 6.0),
-        ("sabre", 15.0, 6.5, 200, 6.0),
+        ("ninja", -7.5, 0.0, 270, 6.0),
+        ("archer", -2.0, 1.5, 270),
+        ("shield", -2.0, -1.5, 270),
+        ("archer", 2.5, -1.5, 90),
+        ("spear", 3.0, 7.0, 180),
+        ("sabre", 3.0, -7.0, 0),
+        ("ninja", 9.0, 0.0, 90),
+        ("shield", 12.5, 3.0, 180),
+        ("spear", 13.5, -4.0, 120),
+        ("sabre", 15.0, 6.5, 200),
     ]
+    # The pavilion's guards come out (round by the east door, or through a broken window) when he stands at
+    # its west wall; the terraces' north and south guards when he is beside it; the east terrace last.
+    zones = near(foes, [[3, 4, 5], [6], [7], [8, 9], [10, 11]], w, h)
+    foes = hunting(foes, [i for _, picked in zones for i in picked])
+    wake, dormant = waves(L, foes, zones)
     title = ("第八章", "水　榭", "水榭无声花影重，雕窗碎处见寒锋。")
     items = [screen("ScreenWest", -px, 0.0, 90), screen("ScreenNorth", 0.0, py, 0), screen("ScreenSouth", 0.0, -py, 0)]
-    triggers = breakables(items) + [
+    triggers = breakables(items) + wake + [
         L.overhang("OverhangNorth", -2.0, h / 2 + 1.0, 0, 1.7, 0.3),
         L.overhang("OverhangSouth", 3.0, -h / 2 - 1.0, 180, 1.6, 0.3),
     ]
     return L.level("Level_8", w, h, (-14.5, -2.0, -80), walls, props + decor, foes, "sounds/music_level_4.wav",
-                   title, chamfer=3.5, triggers=triggers, dusk="#39404E30")
+                   title, chamfer=3.5, triggers=triggers, pace=0.7, dormant=dormant, dusk="#39404E30")
 
 
 def level_9(L):
@@ -292,29 +335,34 @@ def level_9(L):
     foes = [
         ("sabre", -7.0, 2.0, 260, 7.0),
         ("spear", -7.5, -2.0, 280, 7.0),
-        ("archer", -6.0, 7.5, 270, 6.0),
-        ("ninja", -5.0, -7.0, 270, 6.0),
-        ("shield", 1.0, 2.2, 270, 6.0),
-        ("sabre", 2.5, -2.0, 270, 6.0),
-        ("spear", 4.0, 7.5, 240, 6.0),
-        ("archer", 6.0, -7.5, 260, 6.0),
-        ("ninja", 9.0, 2.0, 270, 6.0),
-        ("shield", 10.0, -1.5, 270, 6.0),
-        ("sabre", 12.0, 7.5, 240, 6.0),
-        ("spear", 12.0, -7.5, 300, 6.0),
-        ("archer", 16.0, 0.0, 270, 6.0),
+        ("archer", -6.0, 7.5, 270),
+        ("spear", 4.0, 7.5, 240),
+        ("ninja", -5.0, -7.0, 270),
+        ("archer", 6.0, -7.5, 260),
+        ("shield", 1.0, 2.2, 270),
+        ("sabre", 2.5, -2.0, 270),
+        ("sabre", 12.0, 7.5, 240),
+        ("spear", 12.0, -7.5, 300),
+        ("ninja", 9.0, 2.0, 270),
+        ("shield", 10.0, -1.5, 270),
+        ("archer", 16.0, 0.0, 270),
     ]
+    # The north cloister stirs when he is in the courtyard's west half, the south cloister and the
+    # courtyard's middle guards when he reaches its middle, the far cloister ends and the hall last.
+    zones = near(foes, [[2], [4], [6, 7], [3], [5], [10, 11], [8], [9], [12]], w, h)
+    foes = hunting(foes, [i for _, picked in zones for i in picked])
+    wake, dormant = waves(L, foes, zones)
     title = ("第九章", "古　寺", "古寺钟残人不见，满庭霜叶待归刀。")
     items = ([screen("WindowNorth", -10.9, 4.0, 0), screen("WindowSouth", -10.9, -4.0, 0)] +
              jar_line("JarsNW", (-16.8, 2.8), (-16.8, 1.2), 2) + jar_line("JarsSW", (-16.8, -2.8), (-16.8, -1.2), 2))
-    triggers = breakables(items) + [
+    triggers = breakables(items) + wake + [
         L.drifting_leaves("Leaves", [(-15.0, 1.5, 45, 0.9), (-13.0, -2.0, -60, 1.1), (-10.0, 0.5, 30, 0.8),
                                      (-6.0, 2.5, -45, 1.0)], (1.0, 0.05)),
         L.overhang("OverhangNorth", -8.0, h / 2 + 1.0, 0, 1.7, 0.3),
         L.overhang("OverhangSouth", 8.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return L.level("Level_9", w, h, (-15.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav",
-                   title, triggers=triggers)
+                   title, triggers=triggers, pace=0.72, dormant=dormant)
 
 
 def makers(L):

@@ -128,7 +128,7 @@ TEST_P(AutoplayClear, ReachesTheSuccessPanelAndRecordsTheClear) {
   RecordProperty("coins", coins);
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, AutoplayClear, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Story, AutoplayClear, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level_" + std::to_string(i.param); });
 
 // The same seed plays the same run.

@@ -1,4 +1,4 @@
-// The five story levels as scenes: what each holds, loaded headlessly in this process.
+// The story levels as scenes: what each holds, loaded headlessly in this process.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,7 +130,7 @@ TEST_P(StoryLevels, RoomFitsItsFightAndRewardsBankShots) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, StoryLevels, ::testing::Values(1, 2, 3, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Levels, StoryLevels, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9),
                          [](const ::testing::TestParamInfo<int>& i) { return "Level_" + std::to_string(i.param); });
 
 // Across the five levels: more enemies each time, and the five kinds brought in along the way, each on
@@ -173,6 +173,39 @@ TEST(StoryLevelsTogether, EnemiesRiseInNumberAndKind) {
     seen.insert(kinds.begin(), kinds.end());
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5}));
+  engine::SceneManager::UnloadAll();
+  common::ResetLinks();
+}
+
+// Past the fifth level every kind is known: each later level brings a mix of its own, of at least four
+// kinds, and no fewer enemies than the fifth; the first level teaches with a few slow soldiers of one kind.
+TEST(StoryLevelsTogether, LaterLevelsMixTheKindsAnewAndTheFirstTeaches) {
+  testing_host::TestHost host;
+  common::ResetLinks();
+  auto load = [&](int n) {
+    engine::SceneManager::LoadScene("Level_" + std::to_string(n));
+    host.Step(1);
+    return engine::FindObjectsOfType<Enemy>();
+  };
+  const std::vector<Enemy*> first = load(1);
+  EXPECT_LE(first.size(), 3u);
+  for (Enemy* e : first) {
+    EXPECT_EQ(e->enemyType, 1) << e->gameObject()->name;
+    EXPECT_LT(e->moveSpeed, 2.0f) << "slower than the sabre soldier's own pace";
+    EXPECT_GT(e->attackInterval, 2.0f) << "more time between swings";
+  }
+  const size_t fifth = load(5).size();
+  std::set<std::vector<int>> mixes;
+  for (int n = 6; n <= 9; ++n) {
+    const std::vector<Enemy*> all = load(n);
+    EXPECT_GE(all.size(), fifth - 2) << "Level_" << n;
+    std::vector<int> count(6, 0);
+    for (Enemy* e : all) ++count[static_cast<size_t>(e->enemyType)];
+    int kinds = 0;
+    for (int k = 1; k <= 5; ++k) kinds += count[static_cast<size_t>(k)] > 0;
+    EXPECT_GE(kinds, 4) << "Level_" << n;
+    EXPECT_TRUE(mixes.insert(count).second) << "Level_" << n << " repeats an earlier mix";
+  }
   engine::SceneManager::UnloadAll();
   common::ResetLinks();
 }

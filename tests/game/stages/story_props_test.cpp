@@ -150,7 +150,9 @@ TEST_P(StoryTitles, TheFirstEntryHoldsEveryoneUntilTheCardLiftsAndALaterEntryGoe
 INSTANTIATE_TEST_SUITE_P(Levels, StoryTitles,
                          ::testing::Values(Chapter{1, "第一章", "竹　林"}, Chapter{2, "第二章", "庭　院"},
                                            Chapter{3, "第三章", "石　园"}, Chapter{4, "第四章", "城　关"},
-                                           Chapter{5, "第五章", "夜　林"}),
+                                           Chapter{5, "第五章", "夜　林"}, Chapter{6, "第六章", "竹　篱"},
+                                           Chapter{7, "第七章", "窑　场"}, Chapter{8, "第八章", "水　榭"},
+                                           Chapter{9, "第九章", "古　寺"}),
                          [](const ::testing::TestParamInfo<Chapter>& i) { return Name(i.param.level); });
 
 TEST_F(StoryProps, TheSkipControlCutsTheCardShortAndTheHintGoesByItself) {
