@@ -5,6 +5,8 @@
 // whose progress lies outside the levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +68,18 @@ class StartScript : public ::testing::Test {
     for (const Json& c : start["levels"]) s += c["isLock"].get<bool>() ? 'L' : (c["cleared"].get<bool>() ? 'C' : 'O');
     return s;
   }
+  /// The story levels in the build order (one card each).
+  static int StoryLevels() {
+    const Json order =
+        Json::parse(testing_host::ReadFile(std::string(GAME_TEST_DIR) + "/../content/build_order.json"));
+    int n = 0;
+    while (std::find(order.begin(), order.end(), "Level_" + std::to_string(n + 1)) != order.end()) ++n;
+    return n;
+  }
+  /// Cards as Cards() reads them: `head`, then `rest` for every card after it.
+  static std::string CardRow(const std::string& head, char rest) {
+    return head + std::string(static_cast<size_t>(StoryLevels()) - head.size(), rest);
+  }
   static size_t CatalogueSize() {
     const Json db = Json::parse(
         testing_host::ReadFile(std::string(GAME_TEST_DIR) + "/../content/Achievement/LevelGoalDB.json"));
@@ -93,7 +107,7 @@ TEST_F(StartScript, AFreshDataFolderShowsNoCoinsALockedChallengeEveryGoalOpenAnd
   const std::string version = s["version"].get<std::string>();
   EXPECT_EQ(version.rfind("Version-", 0), 0u) << version;
   EXPECT_NE(version.find("（点击检查更新）"), std::string::npos) << version;
-  EXPECT_EQ(Cards(s), "OLLLL");
+  EXPECT_EQ(Cards(s), CardRow("O", 'L'));
   EXPECT_EQ(s["levels"][0]["name"], "竹　林") << "the name from Level_1's title card";
   EXPECT_TRUE(s["openPanel"].is_null());
   EXPECT_EQ(SavedFile("fresh")["coins"], 0) << "the record is made and saved at once";
@@ -101,14 +115,14 @@ TEST_F(StartScript, AFreshDataFolderShowsNoCoinsALockedChallengeEveryGoalOpenAnd
 
 TEST_F(StartScript, EveryLevelClearedOpensTheChallengeAndATapOnItEntersTheEndlessLevel) {
   PlayerData d;
-  d.unlockedStoryMode = 5;
+  d.unlockedStoryMode = StoryLevels();
   WriteSave("cleared", d);
   const RunResult open = Run("cleared", 120);
   ASSERT_EQ(open.status, 0) << open.err;
   EXPECT_TRUE(open.start()["challenge"]["isUnlock"].get<bool>());
   EXPECT_TRUE(open.start()["challenge"]["interactable"].get<bool>());
   EXPECT_FALSE(open.start()["challenge"]["lockShown"].get<bool>());
-  EXPECT_EQ(Cards(open.start()), "CCCCC");
+  EXPECT_EQ(Cards(open.start()), CardRow("", 'C'));
 
   const RunResult entered = Run("cleared", 300, "1 tap /MainCanvas/Challenge\n");
   ASSERT_EQ(entered.status, 0) << entered.err;
@@ -207,7 +221,7 @@ TEST_F(StartScript, AnOpenCardEntersItsLevelAndALockedOneDoesNothing) {
 TEST_F(StartScript, TheWipeAsksFirstAndThenResetsTheScreen) {
   PlayerData d;
   d.coins = 300;
-  d.unlockedStoryMode = 5;
+  d.unlockedStoryMode = StoryLevels();
   d.finishedAchievement = {0, 1};
   struct Case {
     const char* answer;
@@ -236,11 +250,15 @@ TEST_F(StartScript, TheWipeAsksFirstAndThenResetsTheScreen) {
 TEST_F(StartScript, ARecordBeyondTheLevelsOpensTheStripClampedWithAWarningAndKeepsTheRest) {
   struct Case {
     int unlocked;
-    const char* cards;
+    std::string cards;
     int clamped;
-    const char* warning;
+    std::string warning;
     int stored;  // what the start screen's save writes back: a count beyond the levels is kept, below 0 is not
-  } cases[] = {{12, "CCCCC", 5, "存档的 unlockedStoryMode 为 12", 12}, {-4, "OLLLL", 0, "unlockedStoryMode: -4 is below 0", 0}};
+  };
+  const int beyond = StoryLevels() + 7;
+  const Case cases[] = {
+      {beyond, CardRow("", 'C'), StoryLevels(), "存档的 unlockedStoryMode 为 " + std::to_string(beyond), beyond},
+      {-4, CardRow("O", 'L'), 0, "unlockedStoryMode: -4 is below 0", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlocked);
     PlayerData d;

@@ -43,6 +43,18 @@ using quorvel::scripts::contentDB::LevelGoalDB;
 
 namespace {
 
+/// The story levels in the build order (Level_1, Level_2, ... one card each).
+int StoryLevels() {
+  int n = 0;
+  while (engine::SceneManager::BuildIndexOf("Level_" + std::to_string(n + 1)) >= 0) ++n;
+  return n;
+}
+
+/// A strip's cards as Cards() reads them: `head`, then `rest` for every card after it.
+std::string CardRow(const std::string& head, char rest) {
+  return head + std::string(static_cast<size_t>(StoryLevels()) - head.size(), rest);
+}
+
 class StartScreen : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +117,7 @@ TEST_F(StartScreen, AFirstLaunchShowsNoCoinsALockedChallengeAndEveryGoalOpen) {
   StartManager* s = Open();
   EXPECT_EQ(Coins(), "0");
   EXPECT_EQ(Challenge(), kLocked);
-  EXPECT_EQ(Cards(), "OLLLL") << "only the first level is open";
+  EXPECT_EQ(Cards(), CardRow("O", 'L')) << "only the first level is open";
 
   const LevelGoalDB* db = LevelGoalDB::instance();
   ASSERT_NE(db, nullptr);
@@ -167,11 +179,11 @@ TEST_F(StartScreen, EveryButtonReachesTheScreenAndTheCirclePulses) {
 
 TEST_F(StartScreen, EveryLevelClearedOpensTheChallengeAndMarksEveryCard) {
   PlayerData d;
-  d.unlockedStoryMode = 5;
+  d.unlockedStoryMode = StoryLevels();
   WriteSave(d);
   Open();
   EXPECT_EQ(Challenge(), kOpen);
-  EXPECT_EQ(Cards(), "CCCCC");
+  EXPECT_EQ(Cards(), CardRow("", 'C'));
   EXPECT_TRUE(Levels()->CheckAllLevelIsFinish());
 }
 
@@ -180,14 +192,14 @@ TEST_F(StartScreen, OneClearedLevelOpensTheNextCard) {
   d.unlockedStoryMode = 1;
   WriteSave(d);
   Open();
-  EXPECT_EQ(Cards(), "COLLL");
+  EXPECT_EQ(Cards(), CardRow("CO", 'L'));
   EXPECT_EQ(Challenge(), kLocked);
 }
 
 TEST_F(StartScreen, AWipeNeedsItsConfirmationAndResetsCoinsGoalsAndChallengeAtOnce) {
   PlayerData d;
   d.coins = 250;
-  d.unlockedStoryMode = 5;
+  d.unlockedStoryMode = StoryLevels();
   d.finishedAchievement = {0, 2};
   WriteSave(d);
   StartManager* s = Open();
@@ -213,7 +225,7 @@ TEST_F(StartScreen, AWipeNeedsItsConfirmationAndResetsCoinsGoalsAndChallengeAtOn
   EXPECT_EQ(s->missionCompletedCountText->text(), "0");
   EXPECT_EQ(s->missionCompletedCount(), 0);
   EXPECT_EQ(Challenge(), kLocked);
-  EXPECT_EQ(Cards(), "OLLLL");
+  EXPECT_EQ(Cards(), CardRow("O", 'L'));
   EXPECT_EQ(s->OpenPanel(), "");
   const Json f = SavedFile();
   EXPECT_EQ(f["coins"], 0);
@@ -243,7 +255,7 @@ TEST_F(StartScreen, TheCoinsAreShownAgainASecondAfterOpening) {
 
 TEST_F(StartScreen, TheChallengeButtonDrainsWhilePressedAndIsWholeAgainOnRelease) {
   PlayerData d;
-  d.unlockedStoryMode = 5;
+  d.unlockedStoryMode = StoryLevels();
   WriteSave(d);
   StartManager* s = Open();
   StartButton* b = s->startButton.get();
@@ -310,16 +322,18 @@ TEST_F(StartScreen, ReturningToTheStartScreenMakesEveryTitleCardPlayAgain) {
 TEST_F(StartScreen, ARecordOutsideTheLevelsOpensTheStripClampedAndKeepsTheRest) {
   struct Case {
     int unlocked;
-    const char* cards;
+    std::string cards;
     int clamped;
     bool challenge;
     bool warned;
-  } cases[] = {
-      {9, "CCCCC", 5, true, true},
-      {6, "CCCCC", 5, true, true},
-      {-3, "OLLLL", 0, false, false},  // put right to 0 when the record is read, before the strip opens
-      {5, "CCCCC", 5, true, false},
-      {2, "CCOLL", 2, false, false},
+  };
+  const int n = StoryLevels();
+  const Case cases[] = {
+      {n + 4, CardRow("", 'C'), n, true, true},
+      {n + 1, CardRow("", 'C'), n, true, true},
+      {-3, CardRow("O", 'L'), 0, false, false},  // put right to 0 when the record is read, before the strip opens
+      {n, CardRow("", 'C'), n, true, false},
+      {2, CardRow("CCO", 'L'), 2, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlocked);
@@ -335,7 +349,7 @@ TEST_F(StartScreen, ARecordOutsideTheLevelsOpensTheStripClampedAndKeepsTheRest) 
     EXPECT_EQ(Cards(), c.cards);
     EXPECT_EQ(Levels()->UnlockedLevels(), c.clamped);
     EXPECT_EQ(Levels()->CheckAllLevelIsFinish(), c.challenge);
-    EXPECT_EQ(host.log().Contains("超出 0 到 5", engine::LogLevel::Warning), c.warned);
+    EXPECT_EQ(host.log().Contains("超出 0 到 " + std::to_string(n), engine::LogLevel::Warning), c.warned);
     EXPECT_EQ(Coins(), "321");
     // the record is kept as it was: the start screen's save writes it back whole
     const Json f = SavedFile();
@@ -350,9 +364,9 @@ TEST_F(StartScreen, ARecordOutsideTheLevelsOpensTheStripClampedAndKeepsTheRest) 
 TEST_F(StartScreen, UnlockAllOpensEveryCardAndTheChallengeAndIsSaved) {
   Open();
   Levels()->UnlockAllLevel();
-  EXPECT_EQ(Cards(), "CCCCC");
+  EXPECT_EQ(Cards(), CardRow("", 'C'));
   EXPECT_EQ(Challenge(), kOpen);
-  EXPECT_EQ(SavedFile()["unlockedStoryMode"], 5);
+  EXPECT_EQ(SavedFile()["unlockedStoryMode"], StoryLevels());
 }
 
 TEST(LevelStrip, ARestingStripGoesToTheNearestCardWithHalvesToTheEvenOne) {
@@ -405,7 +419,7 @@ TEST_F(StartScreen, TwoQuickPressesOnTwoOpenCardsLoadOnlyTheFirst) {
   s->OpenLevelPanel();
   host.Step(2);
   auto cards = Levels()->Cards();
-  ASSERT_EQ(cards.size(), 5u);
+  ASSERT_EQ(cards.size(), static_cast<size_t>(StoryLevels()));
   cards[2]->EnterLevel();
   cards[1]->EnterLevel();
   EXPECT_TRUE(SelectLevel::isStartLoad);
@@ -430,27 +444,29 @@ TEST_F(StartScreen, ALockedCardIgnoresItsPress) {
 }
 
 TEST_F(StartScreen, ACardForALevelThatDoesNotExistIsRefusedWithFileAndPlace) {
-  // A strip of six cards where the build has five story levels.
+  // A strip of one card more than the build has story levels.
+  const int n = StoryLevels();
+  const std::string beyond = "Level_" + std::to_string(n + 1);
   Json cards = Json::array();
-  for (int i = 0; i < 6; ++i) cards.push_back({{"name", "Card" + std::to_string(i + 1)}});
+  for (int i = 0; i <= n; ++i) cards.push_back({{"name", "Card" + std::to_string(i + 1)}});
   const Json scene = {{"objects",
                        Json::array({{{"name", "Panel"},
                                      {"components", Json::array({{{"type", "StartLevelManager"}, {"levelList", "/Panel/List"}}})},
                                      {"children", Json::array({{{"name", "List"}, {"children", cards}}})}}})}};
   try {
-    host.SceneFromText(scene.dump(), "scenes/six_cards.json");
-    FAIL() << "a card for Level_6 was let in";
+    host.SceneFromText(scene.dump(), "scenes/one_card_too_many.json");
+    FAIL() << "a card for " << beyond << " was let in";
   } catch (const engine::DataError& e) {
-    EXPECT_EQ(e.file, "scenes/six_cards.json");
+    EXPECT_EQ(e.file, "scenes/one_card_too_many.json");
     EXPECT_EQ(e.pointer, "/objects/0/components/0/levelList");
-    EXPECT_NE(e.reason.find("Card6"), std::string::npos) << e.reason;
-    EXPECT_NE(e.reason.find("\"Level_6\""), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find("Card" + std::to_string(n + 1)), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find("\"" + beyond + "\""), std::string::npos) << e.reason;
   }
-  // five cards are the five levels
+  // as many cards as levels
   cards.erase(cards.end() - 1);
   Json five = scene;
   five["objects"][0]["children"][0]["children"] = cards;
-  EXPECT_NO_THROW(host.SceneFromText(five.dump(), "scenes/five_cards.json"));
+  EXPECT_NO_THROW(host.SceneFromText(five.dump(), "scenes/every_card.json"));
 }
 
 }  // namespace
