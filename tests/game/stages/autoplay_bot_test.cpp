@@ -2,6 +2,7 @@
 // feeds at the start of a frame are what PCControl reads in that frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "combat/CharacterController.h"
@@ -96,6 +97,82 @@ TEST(AutoPlayBot, GetsAtAnEnemyBehindCoverOffTheWall) {
   EXPECT_FALSE(engine::Input::GetMouseButton(0));
   engine::SceneManager::UnloadAll();
   common::ResetLinks();
+}
+
+// A person's hand: at the "human" skill every press and release the bot decides reaches the button a
+// reaction later, and its aim is off by a few degrees; at full skill it acts in the frame it decides.
+struct SkillCase {
+  const char* skill;
+  float reaction;   // seconds from the decision to the button
+  bool aimOff;      // the dash leaves off the exact aim
+};
+
+class AutoPlaySkill : public ::testing::TestWithParam<SkillCase> {
+ protected:
+  struct FirstPress {
+    float decided = -1.0f, pressed = -1.0f;
+    engine::Vector2 pixel;
+  };
+  /// The bot at `skill` in the yard, a soldier in the open east of the swordsman: when it first decided
+  /// to press, when the button went down, and where.
+  static FirstPress Play(const util::AutoPlay::Skill& skill) {
+    testing_host::TestHost host;
+    common::ResetLinks();
+    host.SceneFromText(Yard(), "yard.json");
+    host.Step(2);
+    CharacterController* cc = CharacterController::Instance();
+    Enemy* soldier = engine::FindObjectOfType<Enemy>();
+    soldier->isTrigger = false;
+    soldier->meshAgent->set_enabled(false);
+    soldier->transform()->set_position(engine::Vector3(-1.5f, 1.4f, 0.0f));
+    cc->transform()->set_position(engine::Vector3(-5.0f, 1.4f, 0.0f));
+    util::AutoPlay bot(3, skill);
+    FirstPress r;
+    for (int frame = 0; frame < 240 && r.pressed < 0.0f; ++frame) {
+      engine::Input::BeginFrame();
+      const int before = bot.Dump()["presses"].get<int>();
+      bot.Step();
+      if (r.decided < 0.0f && bot.Dump()["presses"].get<int>() > before) r.decided = engine::Time::unscaledTime;
+      if (engine::Input::GetMouseButton(0)) {
+        r.pressed = engine::Time::unscaledTime;
+        r.pixel = engine::Input::mousePosition();
+      }
+      engine::Engine::Frame(1.0f / 60.0f, false);
+    }
+    engine::SceneManager::UnloadAll();
+    common::ResetLinks();
+    return r;
+  }
+};
+
+TEST_P(AutoPlaySkill, ActsAReactionAfterItDecidesAndAimsWithItsError) {
+  const SkillCase& c = GetParam();
+  util::AutoPlay::Skill skill;
+  ASSERT_TRUE(util::AutoPlay::Skill::Parse(c.skill, skill));
+  EXPECT_FLOAT_EQ(skill.reactionSeconds, c.reaction);
+  const FirstPress exact = Play(util::AutoPlay::Skill{});
+  const FirstPress r = Play(skill);
+  ASSERT_GE(r.decided, 0.0f) << "the bot decided to dash";
+  ASSERT_GE(r.pressed, 0.0f) << "the button went down";
+  EXPECT_NEAR(r.decided, exact.decided, 1e-4f) << "the same fight, the same decision";
+  EXPECT_NEAR(r.pressed - r.decided, c.reaction, 1.0f / 60.0f + 1e-4f);
+  EXPECT_EQ((r.pixel - exact.pixel).magnitude() > 0.5f, c.aimOff) << "pressed at " << r.pixel.x << ", " << r.pixel.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, AutoPlaySkill,
+                         ::testing::Values(SkillCase{"full", 0.0f, false}, SkillCase{"human", 0.25f, true},
+                                           SkillCase{"400/0", 0.4f, false}, SkillCase{"0/6", 0.0f, true}),
+                         [](const ::testing::TestParamInfo<SkillCase>& i) {
+                           std::string n = i.param.skill;
+                           for (char& ch : n)
+                             if (ch == '/') ch = '_';
+                           return "Skill_" + n;
+                         });
+
+TEST(AutoPlaySkillText, RefusesWhatItCannotRead) {
+  util::AutoPlay::Skill s;
+  for (const char* bad : {"", "expert", "250", "250/", "/4", "-5/2", "250/x", "250/4/1", "3000/2", "250/120"})
+    EXPECT_FALSE(util::AutoPlay::Skill::Parse(bad, s)) << bad;
 }
 
 }  // namespace
