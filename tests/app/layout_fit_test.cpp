@@ -260,7 +260,8 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes),
-                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5"),
+                                            ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
+                                                              "Level_6", "Level_7", "Level_8", "Level_9"),
                                             ::testing::ValuesIn(kTextSizes)),
                          CaseName);
 

@@ -210,4 +210,25 @@ TEST(StoryLevelsTogether, LaterLevelsMixTheKindsAnewAndTheFirstTeaches) {
   common::ResetLinks();
 }
 
+// The closing scene comes next after the last story level: its success panel's "next" leads there.
+TEST(StoryLevelsTogether, TheClosingSceneFollowsTheLastStoryLevel) {
+  testing_host::TestHost host;
+  common::ResetLinks();
+  engine::SceneManager::Initialise();  // reads the build order
+  int last = 0;
+  while (engine::SceneManager::BuildIndexOf("Level_" + std::to_string(last + 1)) >= 0) ++last;
+  ASSERT_GE(last, 9);
+  const std::string name = "Level_" + std::to_string(last);
+  EXPECT_EQ(engine::SceneManager::BuildIndexOf("End"), engine::SceneManager::BuildIndexOf(name) + 1);
+  engine::PlayerPrefs::SetInt(name, 1);
+  engine::SceneManager::LoadScene(name);
+  host.Step(2);
+  LevelManager::Instance()->LevelSucceed();
+  host.Step(30);
+  LevelManager::Instance()->NextLevel();
+  EXPECT_TRUE(host.StepUntil([] { return engine::SceneManager::GetActiveScene().name() == "End"; }, 600));
+  engine::SceneManager::UnloadAll();
+  common::ResetLinks();
+}
+
 }  // namespace
