@@ -759,7 +759,7 @@ def level_5():
         overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
-                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.6)
+                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.7)
 
 
 def main():

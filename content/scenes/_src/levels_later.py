@@ -272,10 +272,10 @@ def level_8(L):
     foes = [
         ("spear", -8.5, 6.5, 240, 7.0),
         ("sabre", -7.5, -7.0, 300, 7.0),
-        ("ninja", -7.5, 0.0, 270, 6.0),
+        ("ninja", -7.5, 0.0, 270),
         ("archer", -2.0, 1.5, 270),
         ("shield", -2.0, -1.5, 270),
-        ("archer", 2.5, -1.5, 90),
+        ("sabre", 2.5, -1.5, 90),
         ("spear", 3.0, 7.0, 180),
         ("sabre", 3.0, -7.0, 0),
         ("ninja", 9.0, 0.0, 90),
@@ -285,7 +285,7 @@ def level_8(L):
     ]
     # The pavilion's guards come out (round by the east door, or through a broken window) when he stands at
     # its west wall; the terraces' north and south guards when he is beside it; the east terrace last.
-    zones = near(foes, [[3, 4, 5], [6], [7], [8, 9], [10, 11]], w, h)
+    zones = near(foes, [[2], [3, 4], [5], [6], [7], [8], [9], [10], [11]], w, h, pad=3.0)
     foes = hunting(foes, [i for _, picked in zones for i in picked])
     wake, dormant = waves(L, foes, zones)
     title = ("第八章", "水　榭", "水榭无声花影重，雕窗碎处见寒锋。")
@@ -342,14 +342,12 @@ def level_9(L):
         ("shield", 1.0, 2.2, 270),
         ("sabre", 2.5, -2.0, 270),
         ("sabre", 12.0, 7.5, 240),
-        ("spear", 12.0, -7.5, 300),
-        ("ninja", 9.0, 2.0, 270),
         ("shield", 10.0, -1.5, 270),
-        ("archer", 16.0, 0.0, 270),
+        ("sabre", 16.0, 0.0, 270),
     ]
     # The north cloister stirs when he is in the courtyard's west half, the south cloister and the
     # courtyard's middle guards when he reaches its middle, the far cloister ends and the hall last.
-    zones = near(foes, [[2], [4], [6, 7], [3], [5], [10, 11], [8], [9], [12]], w, h)
+    zones = near(foes, [[2], [4], [6], [7], [3], [5], [9], [8], [10]], w, h, pad=3.0)
     foes = hunting(foes, [i for _, picked in zones for i in picked])
     wake, dormant = waves(L, foes, zones)
     title = ("第九章", "古　寺", "古寺钟残人不见，满庭霜叶待归刀。")
@@ -362,7 +360,7 @@ def level_9(L):
         L.overhang("OverhangSouth", 8.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return L.level("Level_9", w, h, (-15.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav",
-                   title, triggers=triggers, pace=0.72, dormant=dormant)
+                   title, triggers=triggers, pace=0.65, dormant=dormant)
 
 
 def makers(L):
