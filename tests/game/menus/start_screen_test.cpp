@@ -444,8 +444,9 @@ TEST_F(StartScreen, ALockedCardIgnoresItsPress) {
 }
 
 TEST_F(StartScreen, ACardForALevelThatDoesNotExistIsRefusedWithFileAndPlace) {
-  // A strip of one card more than the build has story levels.
-  const int n = StoryLevels();
+  // A strip with a card for the first level whose scene does not exist.
+  int n = StoryLevels();
+  while (engine::SceneManager::Exists("Level_" + std::to_string(n + 1))) ++n;
   const std::string beyond = "Level_" + std::to_string(n + 1);
   Json cards = Json::array();
   for (int i = 0; i <= n; ++i) cards.push_back({{"name", "Card" + std::to_string(i + 1)}});
@@ -462,7 +463,7 @@ TEST_F(StartScreen, ACardForALevelThatDoesNotExistIsRefusedWithFileAndPlace) {
     EXPECT_NE(e.reason.find("Card" + std::to_string(n + 1)), std::string::npos) << e.reason;
     EXPECT_NE(e.reason.find("\"" + beyond + "\""), std::string::npos) << e.reason;
   }
-  // as many cards as levels
+  // a card for every level there is
   cards.erase(cards.end() - 1);
   Json five = scene;
   five["objects"][0]["children"][0]["children"] = cards;
