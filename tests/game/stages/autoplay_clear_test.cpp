@@ -92,7 +92,9 @@ TEST_P(AutoplayClear, ReachesTheSuccessPanelAndRecordsTheClear) {
     ASSERT_TRUE(r.dump.is_object()) << "no state dump, seed " << s;
     const Json& bot = r.dump["autoplay"];
     ASSERT_TRUE(bot.is_object());
-    if (!bot["succeedPanelFrame"].is_null()) {
+    // A clean clear: the success panel, and no death after it (he can fall to a blow in the same moment
+    // as the last enemy, and then both panels come).
+    if (!bot["succeedPanelFrame"].is_null() && bot["diedPanelFrame"].is_null()) {
       won = std::move(r);
       seed = s;
       break;
