@@ -261,7 +261,7 @@ TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
 INSTANTIATE_TEST_SUITE_P(Screens, StoryLevelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes),
                                             ::testing::Values("Level_1", "Level_2", "Level_3", "Level_4", "Level_5",
-                                                              "Level_6", "Level_7", "Level_8", "Level_9"),
+                                                              "Level_6", "Level_7", "Level_8", "Level_9", "Level_10"),
                                             ::testing::ValuesIn(kTextSizes)),
                          CaseName);
 
