@@ -17,41 +17,10 @@ import start_settings
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
-PAPER, INK, G1, G2, G3, RED, GOLD = "#F2EBDD", "#1B1B1B", "#3A3A3A", "#6B6B6B", "#A8A39A", "#C23B2E", "#B8893A"
+from ui_parts import PAPER, INK, G1, G2, G3, RED, GOLD, fill, image, obj, rect, text  # noqa: F401
+
 BUTTON_COLORS = {"highlightedColor": "#E8E0D0", "pressedColor": "#A8A39A", "disabledColor": "#FFFFFF59"}
 CANVAS = "/MainCanvas"
-
-
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
-
-
-def fill():
-    return rect((0, 0), anchor=(0, 0), anchor_max=(1, 1))
-
-
-def obj(name, transform, components=(), children=(), active=True, rotation=None):
-    o = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
-    if not active:
-        o["active"] = False
-    if rotation is not None:
-        o["rotation"] = rotation
-    return o
-
-
-def text(s, size, colour=INK, font="title", align="MiddleCenter"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": colour, "alignment": align, "font": font,
-            "raycastTarget": False, "horizontalOverflow": "Overflow"}
-
-
-def image(sprite=None, colour="#FFFFFF", raycast=False, sliced=False):
-    c = {"type": "Image", "color": colour, "raycastTarget": raycast}
-    if sprite:
-        c["sprite"] = sprite
-    if sliced:
-        c["imageType"] = "Sliced"
-    return c
 
 
 def calls(*pairs):

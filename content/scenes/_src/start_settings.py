@@ -7,7 +7,8 @@ it). It fits a 1080 x 1080 canvas area, the smallest the game's canvases give (t
 start.py writes the template and places the screen and its button; the levels take it through
 templates/panels_pause.json."""
 
-PAPER, INK, G1, G2, G3, RED = "#F2EBDD", "#1B1B1B", "#3A3A3A", "#6B6B6B", "#A8A39A", "#C23B2E"
+from ui_parts import PAPER, INK, G1, G2, G3, RED, fill, image, obj, rect, text  # noqa: F401
+
 BUTTON_COLORS = {"highlightedColor": "#E8E0D0", "pressedColor": "#A8A39A", "disabledColor": "#FFFFFF59"}
 UI = ".:SettingUIManager"
 TEMPLATE = "templates/panels_settings.json"
@@ -15,36 +16,6 @@ TEMPLATE = "templates/panels_settings.json"
 # The two columns' centres and the rows' heights (canvas units from the frame's centre).
 LEFT, RIGHT = -250, 250
 ROWS = [200, 110, 20, -70, -160]
-
-
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
-
-
-def fill():
-    return rect((0, 0), anchor=(0, 0), anchor_max=(1, 1))
-
-
-def obj(name, transform, components=(), children=(), active=True):
-    o = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def text(s, size, colour=INK, font="title", align="MiddleCenter"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": colour, "alignment": align, "font": font,
-            "raycastTarget": False, "horizontalOverflow": "Overflow"}
-
-
-def image(sprite=None, colour="#FFFFFF", raycast=False, sliced=False):
-    c = {"type": "Image", "color": colour, "raycastTarget": raycast}
-    if sprite:
-        c["sprite"] = sprite
-    if sliced:
-        c["imageType"] = "Sliced"
-    return c
 
 
 def button(method, arg=None):

@@ -5,7 +5,8 @@ and the confirmation of a hold-free purchase). start.py puts `shop_button()` and
 Everything fits inside a 1080-unit square: the canvas is 1080 units on the screen's shorter side."""
 import dress_catalogue as catalogue
 
-PAPER, INK, G1, G2, G3, RED, GOLD = "#F2EBDD", "#1B1B1B", "#3A3A3A", "#6B6B6B", "#A8A39A", "#C23B2E", "#B8893A"
+from ui_parts import PAPER, INK, G1, G2, G3, RED, GOLD, fill, image, obj, rect, text  # noqa: F401
+
 BUTTON_COLORS = {"highlightedColor": "#E8E0D0", "pressedColor": "#A8A39A", "disabledColor": "#FFFFFF59"}
 CANVAS = "/MainCanvas"
 ROOT = f"{CANVAS}/Shop"
@@ -20,36 +21,6 @@ TYPES = ("cap", "cape", "sword")
 TAB_WORDS = ("全　部", "头　冠", "披　风", "佩　剑")
 CARD_W, CARD_H, GAP = 220, 270, 20
 ADVERT_INDEX = catalogue.ADVERT_INDEX
-
-
-def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
-            "pivot": list(pivot), "sizeDelta": list(size), "anchoredPosition": list(pos)}
-
-
-def fill():
-    return rect((0, 0), anchor=(0, 0), anchor_max=(1, 1))
-
-
-def obj(name, transform, components=(), children=(), active=True):
-    o = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
-    if not active:
-        o["active"] = False
-    return o
-
-
-def text(s, size, colour=INK, font="title", align="MiddleCenter", wrap=False):
-    return {"type": "Text", "text": s, "fontSize": size, "color": colour, "alignment": align, "font": font,
-            "raycastTarget": False, "horizontalOverflow": "Wrap" if wrap else "Overflow"}
-
-
-def image(sprite=None, colour="#FFFFFF", raycast=False, sliced=False):
-    c = {"type": "Image", "color": colour, "raycastTarget": raycast}
-    if sprite:
-        c["sprite"] = sprite
-    if sliced:
-        c["imageType"] = "Sliced"
-    return c
 
 
 def button(*pairs):
