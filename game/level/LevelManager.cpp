@@ -337,6 +337,12 @@ void LevelManager::LevelSucceed() {
 }
 
 void LevelManager::LevelFail() {
+  // The last enemy is already down and the success is on its way: a blow landing in that moment does not take
+  // the win away (both panels would stand, the failure over the success).
+  if (isSucceed && !isEndless) {
+    Debug::Log("最后一名敌人已倒下，本关已胜，忽略此次失败");
+    return;
+  }
   isLevelFinish = true;
   ClosePauseForResult();
   CloseStreak();  // paid before the panel reads the coins and the record is saved

@@ -217,6 +217,18 @@ TEST_F(LevelRun, TheEndlessCountNeverRunsOut) {
   EXPECT_EQ(l->killTotal, 2);
 }
 
+TEST_F(LevelRun, AFallInTheMomentOfTheLastKillLeavesTheWinStanding) {
+  LevelManager* l = OpenAtStep("Level_1");
+  Kill(3);
+  ASSERT_TRUE(l->isSucceed);
+  links::LevelFail();  // the swordsman's hearts ran out as the last enemy fell
+  EXPECT_FALSE(Shown("Canvas/DiedPanel"));
+  EXPECT_FALSE(l->isLevelFinish);
+  Run(2.5f);
+  EXPECT_TRUE(Shown("Canvas/SucceedPanel"));
+  EXPECT_FALSE(Shown("Canvas/DiedPanel"));
+}
+
 TEST_F(LevelRun, FailureStopsThePlayerAndEnemyClocksOpensThePanelAndSaves) {
   LevelManager* l = OpenAtStep("Level_1");
   SaveLoadManager::currentData.coins = 33;
