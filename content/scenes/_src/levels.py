@@ -743,7 +743,6 @@ def level_5():
         ("ninja", 6.0, -5.5, 80, 6.5),
         ("archer", 10.5, 1.0, 90, 6.5),
         ("shield", 13.0, -3.5, 80, 6.5),
-        ("sabre", 15.0, -7.0, 60, 6.5),
         ("spear", 12.5, 6.5, 120, 6.5),
         ("ninja", 15.5, 3.5, 110, 6.5),
     ]
@@ -759,7 +758,7 @@ def level_5():
         overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
     return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
-                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.7)
+                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.65)
 
 
 def main():

@@ -97,6 +97,14 @@ def near(foes, groups, w, h, pad=3.5):
     return zones
 
 
+def cloister_reach(box, y, h, across=1.0):
+    """A zone `box` round a guard behind a wall at height `y`, stretched from the room's edge on its side to
+    `across` past the room's middle line."""
+    cx, _, bw, _ = box
+    y0, y1 = (-across, h / 2) if y > 0 else (-h / 2, across)
+    return (cx, (y0 + y1) / 2, bw, y1 - y0)
+
+
 def hunting(foes, picked):
     """`foes` with the entries at `picked` given the hunting pursuit distance."""
     return [(e[0], e[1], e[2], e[3], HUNT) if i in picked else e for i, e in enumerate(foes)]
@@ -162,7 +170,7 @@ def level_6(L):
         L.overhang("OverhangSouth", 6.0, -h / 2 - 1.0, 180, 1.6),
     ]
     return L.level("Level_6", w, h, (-14.5, -2.0, -80), walls, props + decor, foes, "sounds/music_level_2.wav",
-                   title, triggers=triggers, pace=0.7, dormant=dormant)
+                   title, triggers=triggers, pace=0.62, dormant=dormant)
 
 
 def level_7(L):
@@ -227,7 +235,7 @@ def level_7(L):
                           (1.0, 0.05)),
     ]
     return L.level("Level_7", w, h, (-13.5, 0.0, -90), walls, props + decor, foes, "sounds/music_level_3.wav",
-                   title, chamfer=2.5, triggers=triggers, pace=0.7, dormant=dormant)
+                   title, chamfer=2.5, triggers=triggers, pace=0.6, dormant=dormant)
 
 
 def level_8(L):
@@ -281,11 +289,10 @@ def level_8(L):
         ("ninja", 9.0, 0.0, 90),
         ("shield", 12.5, 3.0, 180),
         ("spear", 13.5, -4.0, 120),
-        ("sabre", 15.0, 6.5, 200),
     ]
     # The pavilion's guards come out (round by the east door, or through a broken window) when he stands at
     # its west wall; the terraces' north and south guards when he is beside it; the east terrace last.
-    zones = near(foes, [[2], [3, 4], [5], [6], [7], [8], [9], [10], [11]], w, h, pad=3.0)
+    zones = near(foes, [[2], [3, 4], [5], [6], [7], [8], [9], [10]], w, h, pad=3.0)
     foes = hunting(foes, [i for _, picked in zones for i in picked])
     wake, dormant = waves(L, foes, zones)
     title = ("第八章", "水　榭", "水榭无声花影重，雕窗碎处见寒锋。")
@@ -295,7 +302,7 @@ def level_8(L):
         L.overhang("OverhangSouth", 3.0, -h / 2 - 1.0, 180, 1.6, 0.3),
     ]
     return L.level("Level_8", w, h, (-14.5, -2.0, -80), walls, props + decor, foes, "sounds/music_level_4.wav",
-                   title, chamfer=3.5, triggers=triggers, pace=0.7, dormant=dormant, dusk="#39404E30")
+                   title, chamfer=3.5, triggers=triggers, pace=0.6, dormant=dormant, dusk="#39404E30")
 
 
 def level_9(L):
@@ -348,6 +355,9 @@ def level_9(L):
     # The north cloister stirs when he is in the courtyard's west half, the south cloister and the
     # courtyard's middle guards when he reaches its middle, the far cloister ends and the hall last.
     zones = near(foes, [[2], [4], [6], [7], [3], [5], [9], [8], [10]], w, h, pad=3.0)
+    # A cloister guard wakes as the swordsman passes it in the courtyard too: he need not go in to find it.
+    zones = [(cloister_reach(box, foes[picked[0]][2], h) if abs(foes[picked[0]][2]) > 4.0 else box, picked)
+             for box, picked in zones]
     foes = hunting(foes, [i for _, picked in zones for i in picked])
     wake, dormant = waves(L, foes, zones)
     title = ("第九章", "古　寺", "古寺钟残人不见，满庭霜叶待归刀。")
