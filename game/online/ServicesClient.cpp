@@ -3,7 +3,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,11 +10,13 @@
 
 #include "engine/async/AsyncScheduler.h"
 #include "engine/async/TaskCompletionSource.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "online/EmbeddedServices.h"
 #include "online/RemoteServices.h"
+#include "save/AtomicFile.h"
 #include "services/devservices/Settings.h"
 
 namespace {
@@ -210,15 +211,30 @@ ServiceAnswer ServicesClient::RequestNow(const std::string& method, const std::s
 }
 
 std::string ServicesClient::SessionToken() {
-  std::ifstream in(SessionFile());
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  const nlohmann::json j = ReadKeptJson(SessionFile());
   if (!j.is_object() || j.value("services", "") != Where()) return "";
   return j.value("token", "");
 }
 
 void ServicesClient::KeepSession(const std::string& token) {
-  const std::string path = SessionFile();
-  std::ofstream(path, std::ios::trunc) << nlohmann::json{{"services", Where()}, {"token", token}}.dump() << "\n";
+  WriteKept(SessionFile(), nlohmann::json{{"services", Where()}, {"token", token}});
+}
+
+nlohmann::json ServicesClient::ReadKeptJson(const std::string& path) {
+  std::string text, error;
+  if (AtomicFile::Read(path, text, error) != AtomicFile::ReadResult::Ok) return nullptr;
+  try {
+    return engine::ParseJsonText(path, text);
+  } catch (const engine::DataError& e) {
+    engine::Debug::LogWarning(std::string("online services: ") + e.what());
+    return nullptr;
+  }
+}
+
+void ServicesClient::WriteKept(const std::string& path, const nlohmann::json& j) {
+  std::string error;
+  if (!AtomicFile::Write(path, j.dump() + "\n", error))
+    engine::Debug::LogError("online services: cannot write " + path + ": " + error);
 }
 
 void ServicesClient::ForgetSession() { std::remove(SessionFile().c_str()); }

@@ -39,6 +39,11 @@ class ServicesClient {
   static void KeepSession(const std::string& token);
   /// Forgets the kept session.
   static void ForgetSession();
+  /// A small JSON file the online services keep in the data folder (the session, the device's account): null
+  /// when it is missing or unreadable (a warning names why).
+  static nlohmann::json ReadKeptJson(const std::string& path);
+  /// Writes such a file whole or not at all (an error is logged when the disk refuses).
+  static void WriteKept(const std::string& path, const nlohmann::json& j);
 
   /// Finishes the requests in flight and stops the worker (the game's exit; tests between cases).
   static void Shutdown();

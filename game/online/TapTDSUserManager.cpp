@@ -1,6 +1,5 @@
 #include "online/TapTDSUserManager.h"
 
-#include <fstream>
 #include <random>
 
 #include "engine/async/Awaitables.h"
@@ -20,16 +19,13 @@ namespace {
 /// The store account of this device: made once, kept in the data folder beside the kept sign-in.
 json DeviceAccount() {
   const std::string path = engine::Platform::PathInDataFolder("services_account.json");
-  {
-    std::ifstream in(path);
-    json j = json::parse(in, nullptr, false);
-    if (j.is_object() && j.contains("username") && j.contains("password")) return j;
-  }
+  if (json j = ServicesClient::ReadKeptJson(path); j.is_object() && j.contains("username") && j.contains("password"))
+    return j;
   std::random_device rd;
   json j{{"username", "device-" + devservices::crypto::RandomHex(6)},
          {"password", devservices::crypto::RandomHex(16)},
          {"nickname", "剑客" + std::to_string(1000 + rd() % 9000)}};
-  std::ofstream(path, std::ios::trunc) << j.dump() << "\n";
+  ServicesClient::WriteKept(path, j);  // written whole or not at all: a crash never costs the device its account
   return j;
 }
 
