@@ -156,14 +156,27 @@ ServiceCall MakeCall(const std::string& method, const std::string& target, const
   return c;
 }
 
-/// Queues a job and, when asked, waits until it is done.
+/// A headless run waits this long at most for one answer; then it goes on and the answer arrives as in a window.
+constexpr std::chrono::seconds kLongestWait{30};
+
+/// Queues a job and, when asked, waits until it is done. A job whose answer goes to the caller's variable is
+/// always waited for; any other wait is bounded, so a service that never answers cannot stop the game.
 void Enqueue(Job job, bool wait) {
   Worker& w = StartedWorker();
   const uint64_t id = job.id;
+  const bool answerHere = job.answerNow != nullptr;
+  const std::string what = job.call.method + " " + job.call.target;
   std::unique_lock lock(w.mutex);
   w.queue.push_back(std::move(job));
   w.wake.notify_one();
-  if (wait) w.done.wait(lock, [&] { return w.finished >= id; });
+  if (!wait) return;
+  auto done = [&] { return w.finished >= id; };
+  if (answerHere) {
+    w.done.wait(lock, done);
+  } else if (!w.done.wait_for(lock, kLongestWait, done)) {
+    engine::Debug::LogError("online services: no answer to " + what + " within " +
+                            std::to_string(kLongestWait.count()) + " s; the run goes on without it");
+  }
 }
 
 std::string SessionFile() {
