@@ -385,6 +385,13 @@ int Application::Run(const RunOptions& opt) {
   if (!OpenDisplay(opt)) return 2;
 
   Input::Reset();
+  // A run refused after a scene began to load unloads it here, while the engine's lists still exist: left to the
+  // static destructors, the scene would outlive the lists its components unregister from.
+  const auto refuse = [](int status) {
+    SceneManager::UnloadAll();
+    CloseDisplay();
+    return status;
+  };
   std::string scene = opt.scene;
   try {
     long idx = 0;
@@ -398,8 +405,7 @@ int Application::Run(const RunOptions& opt) {
     else SceneManager::LoadScene(scene);
   } catch (const DataError& e) {
     std::cerr << "refused: " << e.what() << "\n";
-    CloseDisplay();
-    return 2;
+    return refuse(2);
   }
 
   InputRecorder recorder;
@@ -407,8 +413,7 @@ int Application::Run(const RunOptions& opt) {
     std::string err;
     if (!recorder.Open(opt.recordFile, ui::Canvas::ScreenSize(), err)) {
       std::cerr << err << "\n";
-      CloseDisplay();
-      return 1;
+      return refuse(1);
     }
     A().recorder = &recorder;
   }
