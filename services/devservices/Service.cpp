@@ -76,6 +76,39 @@ int FromHex(char c) {
   return -1;
 }
 
+// A refusal's message quotes what the client sent (a method, a board's name, a field): it is cut to a
+// sane length and every byte that is not part of valid UTF-8 becomes U+FFFD, so the answer always
+// serialises as JSON and a client cannot make the server fail by naming a board in bad bytes.
+std::string SafeMessage(const std::string& s) {
+  constexpr size_t kMax = 512;
+  std::string out;
+  out.reserve(std::min(s.size(), kMax));
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  for (size_t i = 0; i < n && out.size() < kMax;) {
+    const unsigned char c = p[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = len != 0 && i + len <= n;
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1Fu) : len == 3 ? (c & 0x0Fu) : (c & 0x07u);
+    for (size_t k = 1; ok && k < len; ++k) {
+      ok = (p[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (p[i + k] & 0x3Fu);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not valid either.
+    if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+               (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+      ok = false;
+    if (ok) {
+      out.append(s, i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string Decode(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
@@ -170,7 +203,7 @@ ServiceResponse Service::Handle(const ServiceRequest& r) {
       throw Refusal{401, "bad_client", "the client token is missing or wrong"};
     return Route(r);
   } catch (const Refusal& f) {
-    return {f.status, json{{"error", f.error}, {"message", f.message}}};
+    return {f.status, json{{"error", f.error}, {"message", SafeMessage(f.message)}}};
   } catch (const StoreError& e) {
     Log(std::string("store unavailable: ") + e.what());
     return {503, json{{"error", "store_unavailable"}, {"message", "the store does not answer; try again"}}};

@@ -216,6 +216,7 @@ TEST_P(Services, RefusesMalformedRequestsWithAJsonErrorAndWritesNothing) {
       {"expired token on reads", "GET", "/v1/statistics/me", "", expired, 401, "expired_token"},
       {"unknown board top", "GET", "/v1/leaderboards/score/top", "", "", 404, "unknown_board"},
       {"unknown board around", "GET", "/v1/leaderboards/score/around/me", "", p.auth, 404, "unknown_board"},
+      {"a board named in bad UTF-8", "GET", "/v1/leaderboards/%FF%FEk/top", "", "", 404, "unknown_board"},
       {"limit zero", "GET", "/v1/leaderboards/kills/top?limit=0", "", "", 400, "bad_query"},
       {"limit too big", "GET", "/v1/leaderboards/kills/top?limit=101", "", "", 400, "bad_query"},
       {"skip negative", "GET", "/v1/leaderboards/kills/top?skip=-1", "", "", 400, "bad_query"},
