@@ -33,9 +33,9 @@ std::string NameOf(const Component* c) { return c->gameObject() ? c->gameObject(
 struct NavMeshSurface::Job {
   NavMeshBuildInput input;
   NavMeshBuildResult result;
-  std::atomic<bool> done{false};
   std::thread worker;
   int generation = 0;
+  int stepsLeft = 2;  // navigation steps until the new mesh is put in use
   std::vector<TaskCompletionSource<>> waiters;
 };
 
@@ -238,13 +238,15 @@ void NavMeshSurface::StartJob() {
   Job* j = job.get();  // the surface keeps the job alive until it has joined the worker
   job->worker = std::thread([j] {
     j->result = NavMeshBuilder::Build(j->input);
-    j->done.store(true, std::memory_order_release);
   });
   job_ = std::move(job);
 }
 
 void NavMeshSurface::PollJob() {
-  if (!job_ || !job_->done.load(std::memory_order_acquire)) return;
+  // The new mesh goes in at a fixed step after the rebuild began, whatever the worker's speed (it is
+  // waited for then if it has not finished): when the agents' paths change must not depend on the
+  // machine's load, or one seed would play two different runs.
+  if (!job_ || --job_->stepsLeft > 0) return;
   job_->worker.join();
   std::shared_ptr<Job> job = std::move(job_);
   if (job->generation > adopted_) Adopt(job->result, job->generation);  // else a later BuildNavMesh won

@@ -9,8 +9,9 @@
 //
 // The first mesh is built at the frame's navigation step (Stage::Animate) after the surface is
 // enabled, or at once by BuildNavMesh(). UpdateNavMeshAsync() gathers the walls at once, builds on
-// a worker thread, and swaps the new mesh in on the main thread at a later navigation step; the
-// agents keep their places, velocities and destinations across the swap.
+// a worker thread, and swaps the new mesh in on the main thread at the second navigation step after
+// (waiting for the worker then if need be, so runs repeat exactly); the agents keep their places,
+// velocities and destinations across the swap.
 #include <memory>
 #include <thread>
 #include <vector>

@@ -67,6 +67,33 @@ TEST_F(SurfaceTest, BoundsDefaultToTheWallsAndABuildWithoutGroundSaysWhy) {
   EXPECT_NEAR(out.y, 4.5f, 0.15f);
 }
 
+// When a rebuilt mesh goes in must not hang on the worker's speed, or one seed would play differently on a
+// loaded machine: it goes in at the second navigation step after the request, a quick build and a long one.
+TEST_F(SurfaceTest, ARebuiltMeshGoesInAtTheSecondStepHoweverLongItsBuildTakes) {
+  struct Case {
+    const char* name;
+    float side;  // a square surface this wide, with a grid of pillars
+    int pillars;
+  } cases[] = {{"a small room", 12, 2}, {"a wide field of pillars", 80, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavMeshSurface* s = Surface({0, 0}, {c.side, c.side});
+    for (int i = 0; i < c.pillars; ++i)
+      for (int k = 0; k < c.pillars; ++k)
+        Wall("pillar", {(i + 0.5f) * c.side / c.pillars - c.side / 2, (k + 0.5f) * c.side / c.pillars - c.side / 2},
+             {0.6f, 0.6f});
+    Frames(1);
+    ASSERT_EQ(s->navMeshVersion(), 1);
+    Task rebuilt = s->UpdateNavMeshAsync();
+    Frames(1);
+    EXPECT_EQ(s->navMeshVersion(), 1) << "not yet at the first step";
+    Frames(1);
+    EXPECT_EQ(s->navMeshVersion(), 2) << "in use at the second, after " << s->lastBuildMilliseconds() << " ms";
+    EXPECT_TRUE(rebuilt.IsCompletedSuccessfully());
+    host.EmptyScene();
+  }
+}
+
 // As a breakable shatters: its wall is destroyed and the rebuild starts in the same frame; agents
 // keep walking during the build and walk through the opened gap after it.
 TEST_F(SurfaceTest, RebuildOnAWorkerThreadWhileAgentsWalkKeepsEveryAgent) {
