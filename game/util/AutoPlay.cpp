@@ -49,6 +49,9 @@ constexpr float kPassMargin = 1.1f;
 constexpr float kStrikeBreath = 0.07f;
 /// Frames of full breath with nothing in reach before the bot goes looking for the enemies.
 constexpr int kApproachAfterFrames = 75;
+/// Hunters that could not reach him within this long are not coming: he goes to them.
+constexpr float kStandOffSeconds = 3.0f;
+constexpr int kStandOffFrames = 300;
 /// Seconds after a dash during which the enemies it marked count as already struck.
 constexpr float kMarkedGrace = 1.2f;
 
@@ -577,7 +580,21 @@ float AutoPlay::FieldAt(Vector2 p) const {
   const int x = static_cast<int>((p.x - g.origin.x) / g.cell);
   const int y = static_cast<int>((p.y - g.origin.y) / g.cell);
   if (x < 0 || y < 0 || x >= g.width || y >= g.height) return 1e9f;
-  return g.distance[static_cast<size_t>(y * g.width + x)];
+  const float here = g.distance[static_cast<size_t>(y * g.width + x)];
+  if (here < 1e8f) return here;
+  // Pressed against a wall the swordsman's own cell counts as blocked: the walk from the nearest open cell
+  // stands for his (mixing in a straight-line distance instead made two spots by a wall each look nearer
+  // than the other, and he dashed between them for ever).
+  constexpr int kReach = 3;
+  float best = 1e9f;
+  for (int dy = -kReach; dy <= kReach; ++dy)
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= g.width || ny >= g.height) continue;
+      const float d = g.distance[static_cast<size_t>(ny * g.width + nx)];
+      if (d < 1e8f) best = std::min(best, d + g.cell * std::sqrt(static_cast<float>(dx * dx + dy * dy)));
+    }
+  return best;
 }
 
 AutoPlay::Plan AutoPlay::ApproachPlan(const CharacterController& cc, float maxLength) {
@@ -813,10 +830,12 @@ void AutoPlay::StepIdle(CharacterController& cc) {
   // enemies back, and the gathering goes on through it.
   if (!next.valid && safe <= 0.65f && strike.valid) next = strike;
   if (!next.valid) {
-    // Nobody is coming: go and find the next group, with full breath.
+    // Nobody is coming: go and find the next group, with full breath. Hunters that stay out of reach
+    // (held behind a wall, or keeping their distance) are gone after too, as a player would, only later.
     const bool quiet = std::none_of(foes_.begin(), foes_.end(), [](const Foe& f) { return f.awake && f.pursuing; });
-    idleFrames_ = cc.mana >= 95.0f && quiet ? idleFrames_ + 1 : 0;
-    if (idleFrames_ > kApproachAfterFrames) next = ApproachPlan(cc, std::min(reach, 5.0f));
+    const bool standOff = !quiet && safe > kStandOffSeconds;
+    idleFrames_ = cc.mana >= 95.0f && (quiet || standOff) ? idleFrames_ + 1 : 0;
+    if (idleFrames_ > (quiet ? kApproachAfterFrames : kStandOffFrames)) next = ApproachPlan(cc, std::min(reach, 5.0f));
   }
   if (!next.valid) return;
 

@@ -156,7 +156,7 @@ def level_6(L):
         ("spear", 2.5, 6.5, 200),
         ("shield", 8.0, 0.5, 270),
         ("sabre", 10.0, -5.5, 240),
-        ("archer", 14.5, 2.5, 250),
+        ("sabre", 14.5, 2.5, 250),
         ("spear", 13.0, 7.0, 220),
     ]
     # The middle bay comes once he nears its screen, the far bay once he is in the middle one.
@@ -345,7 +345,7 @@ def level_9(L):
         ("archer", -6.0, 7.5, 270),
         ("spear", 4.0, 7.5, 240),
         ("ninja", -5.0, -7.0, 270),
-        ("archer", 6.0, -7.5, 260),
+        ("sabre", 6.0, -7.5, 260),
         ("shield", 1.0, 2.2, 270),
         ("sabre", 2.5, -2.0, 270),
         ("sabre", 12.0, 7.5, 240),
