@@ -71,8 +71,10 @@ std::string Platform::InstalledContentFolder() { return backend::InstalledConten
 std::string Platform::ContentBesideProgram(const std::string& programFolder) {
   if (programFolder.empty()) return "";
   const std::filesystem::path program(programFolder);
+  // The folder checked is the folder named: its ../ taken away by name, as the returned path reads.
   for (const std::filesystem::path& candidate : {program / "content", program / GAME_CONTENT_FROM_PROGRAM}) {
-    if (HoldsContent(candidate)) return candidate.lexically_normal().string();
+    const std::filesystem::path folder = candidate.lexically_normal();
+    if (HoldsContent(folder)) return folder.string();
   }
   return "";
 }
