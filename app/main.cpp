@@ -12,6 +12,9 @@
 #include "online/BoardPrinter.h"
 #include "online/ServicesClient.h"
 #include "engine/platform/Platform.h"
+#ifdef __ANDROID__
+#include <SDL_main.h>  // SDL's Android activity starts the game through SDL_main
+#endif
 
 int main(int argc, char** argv) {
   // Authoring tool: the goal table into the catalogue asset; no window, no scene.

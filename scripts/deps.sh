@@ -11,7 +11,7 @@
 #   GAME_SKIP_DEPS=1  skip the check (a machine set up some other way)
 
 GAME_DEPS_REQUIRED=(
-  cmake g++ ninja-build ccache pkg-config python3
+  cmake g++ ninja-build ccache pkg-config python3 dpkg-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libbox2d-dev librecast-dev libtweeny-dev nlohmann-json3-dev libsqlite3-dev libspdlog-dev libbullet-dev
   libcpp-httplib-dev libhiredis-dev libssl-dev redis-server

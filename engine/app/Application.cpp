@@ -106,7 +106,7 @@ constexpr OptionHelp kOptions[] = {
     {"--data-dir DIR", "The persistent-data folder; default the platform's per-user data folder for the game."},
     {"--list-scenes", "Print the build order and the other loadable scenes."},
     {"--screenshot FRAME:FILE", "Write a PNG of frame FRAME (counted from 1, at most --frames) to FILE. May be given more than once."},
-    {"--content DIR", "Content root; default the source tree's content/."},
+    {"--content DIR", "Content root; default the content installed with the game (beside the program, or the package's share/inkblade/content), else the source tree's content/."},
     {"--autoplay", "A bot plays through the real mouse input path; the same --seed plays the same run."},
     {"--print-startup", "Print the milliseconds from the program's start to its first frame shown (\"startup: first frame after N ms\")."},
 };
@@ -349,7 +349,13 @@ int Application::Run(const RunOptions& opt) {
     std::cerr << "cannot write the log file " << opt.logFile << "\n";
     return 2;
   }
-  if (!opt.contentDir.empty()) Assets::SetRoot(opt.contentDir);
+  if (!opt.contentDir.empty()) {
+    Assets::SetRoot(opt.contentDir);
+  } else if (const std::string installed = Platform::InstalledContentFolder(); !installed.empty()) {
+    // An installed or unpacked game reads the content that came with it, wherever it was started from.
+    Assets::SetRoot(installed);
+    Debug::Log("content installed with the game: " + installed);
+  }
   if (!opt.dataDir.empty()) Platform::SetPersistentDataPath(opt.dataDir);
   if (opt.seedSet) Random::InitState(opt.seed);
 

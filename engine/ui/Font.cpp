@@ -11,13 +11,11 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 
 namespace engine::ui {
 
 namespace {
-constexpr const char* kUiFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr const char* kTitleFile = "/usr/share/fonts/truetype/arphic/ukai.ttc";
-
 bool InitTtf() {
   static bool ok = [] {
     if (TTF_WasInit() || TTF_Init() == 0) return true;
@@ -75,9 +73,9 @@ std::shared_ptr<Font> Font::Load(const std::string& nameOrPath, std::string* err
   std::string file;
   long face = 0;
   if (key == "ui") {
-    file = kUiFile;
+    file = Platform::FontFile(Platform::FontRole::Ui);
   } else if (key == "title") {
-    file = kTitleFile;
+    file = Platform::FontFile(Platform::FontRole::Title);
   } else {
     file = key;
     if (auto hash = key.rfind('#'); hash != std::string::npos) {
