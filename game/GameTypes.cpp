@@ -49,6 +49,7 @@
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
 #include "level/MissionItem.h"
+#include "level/MissionPopupQueue.h"
 #include "level/PanelShow.h"
 #include "level/TitleSounds.h"
 #include "menus/ButtonZoom.h"
@@ -149,6 +150,7 @@ void RegisterGameTypes() {
   CombatDump::Install();
   TypeRegistry::Register<LevelGoalManager>("LevelGoalManager");
   TypeRegistry::Register<MissionItem>("MissionItem");
+  TypeRegistry::Register<MissionPopupQueue>("MissionPopupQueue");
   GoalDump::Install();
   TypeRegistry::Register<VerticalText>("VerticalText");
   // The rich member after the plain one: it takes its fields.

@@ -9,10 +9,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/Tween.h"
 #include "level/LevelGoal.h"
 #include "level/LevelGoalManager.h"
 #include "level/MissionItem.h"
+#include "level/MissionPopupQueue.h"
 
 using common::IGoalHost;
 using common::Link;
@@ -60,18 +60,7 @@ void MissionDisplay::UpdateMission(const LevelGoal& g) {
     if (!prefab || !list) {
       engine::Debug::LogWarning("关卡没有任务弹窗的模板或容器，目标「" + g.name + "」不弹出");
     } else {
-      try {
-        engine::GameObject* popup = engine::Instantiate(prefab, list);
-        popup->transform()->set_localScale(engine::Vector3::one());
-        if (auto* item = popup->GetComponentInChildren<MissionItem>(true))
-          item->SetMissonItem(g.completed, g.name, g.desc, g.reward);
-        engine::Ref<engine::GameObject> gone(popup);
-        engine::Tween::DelayedCall(kPopupSeconds, [gone] {
-          if (gone) engine::Destroy(gone.get());
-        });
-      } catch (const std::exception& e) {
-        engine::Debug::LogError("任务弹窗无法生成：" + std::string(e.what()));
-      }
+      MissionPopupQueue::Of(list)->Push(prefab, g);
     }
   }
   engine::Debug::Log("完成任务：" + std::to_string(g.index) + "-" + g.name);

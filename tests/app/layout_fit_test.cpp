@@ -44,6 +44,7 @@
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
 #include "level/MissionDisplay.h"
+#include "level/MissionItem.h"
 #include "menus/GuidePanel.h"
 #include "menus/StartManager.h"
 #include "menus/TouchOnly.h"
@@ -320,20 +321,47 @@ TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
   hud.insert(hud.end(), {"MainCanvas/Mission", "MainCanvas/Mission/Title", "MainCanvas/Mission/Summary"});
   ExpectInsideScreen("Endless hud", hud);
 
-  // Four goals met together (the two kills may have met one themselves) stack under the mission display.
+  // Four goals met together (the two kills may have met one themselves) come one at a time, in the order
+  // they were met, each slid down from the screen's top edge and never reaching into the middle third,
+  // where the fight is; the last is gone within its five seconds after the queue empties.
   Transform* list = GameObject::Find("/MainCanvas/MissionList")->transform();
+  Run(6.0f);  // whatever the two kills popped up has gone
+  ASSERT_EQ(list->childCount(), 0);
+  std::vector<std::string> met;
   for (const LevelGoal& g : LevelGoalManager::levelGoals()) {
-    if (list->childCount() >= 4) break;
-    if (g.index != l->missionIndex) MissionDisplay::UpdateMission(g);
+    if (met.size() >= 4) break;
+    if (g.index == l->missionIndex) continue;
+    MissionDisplay::UpdateMission(g);
+    met.push_back(g.name);
   }
-  ASSERT_EQ(list->childCount(), 4);
-  Run(0.5f);
-  std::vector<std::string> shown = {"MainCanvas/Mission"};
-  for (Transform* p : list->children()) {
-    shown.push_back(PathOf(p) + "/Header");
-    shown.push_back(PathOf(p) + "/Summary");
+  ASSERT_EQ(met.size(), 4u);
+  std::vector<std::string> seen;
+  const float middleTop = size_.h * 2.0f / 3.0f;  // screen pixels, y up
+  for (int frame = 0; frame < 60 * 14 && (frame == 0 || list->childCount() > 0); ++frame) {
+    ASSERT_LE(list->childCount(), 1) << "at " << frame << " frames: pop-ups on screen together";
+    if (list->childCount() == 1) {
+      Transform* p = list->GetChild(0);
+      auto* item = p->gameObject()->GetComponent<MissionItem>();
+      ASSERT_NE(item, nullptr);
+      if (seen.empty() || seen.back() != item->item_Title) {
+        seen.push_back(item->item_Title);
+        Run(0.5f);  // slid in: the whole pop-up on the screen, in the band under the top edge
+        Canvas::ForceUpdateCanvases();
+        ExpectInsideScreen("Endless goal " + std::to_string(seen.size()),
+                           {PathOf(p) + "/Header", PathOf(p) + "/Summary"});
+        Vector3 c[4];
+        static_cast<ui::RectTransform*>(p)->GetWorldCorners(c);
+        EXPECT_NEAR(c[2].y, size_.h, 1.0f) << item->item_Title << ": not hung from the top edge";
+        frame += 30;
+      }
+      Vector3 c[4];
+      static_cast<ui::RectTransform*>(p)->GetWorldCorners(c);
+      EXPECT_GT(c[0].y, middleTop) << item->item_Title << " reaches into the middle third at " << frame << " frames";
+    }
+    host.Step(1);
   }
-  ExpectInsideScreen("Endless goals", shown);
+  EXPECT_EQ(seen, met);
+  EXPECT_EQ(list->childCount(), 0);
 
   l->EndlessLevel();
   Run(3.0f);

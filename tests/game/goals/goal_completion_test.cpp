@@ -1,11 +1,15 @@
 // Completing a goal: reported, recorded, paid once and saved; shown in place on the endless HUD when
-// it is the displayed goal, or as a pop-up that goes after five seconds.
+// it is the displayed goal, or as a pop-up that goes after five seconds; goals met together pop up one
+// after another.
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "goal_fixture.h"
+#include "level/MissionDisplay.h"
+#include "level/MissionPopupQueue.h"
 
 using namespace engine;
 using goal_test::Catalogue;
@@ -140,6 +144,46 @@ TEST_F(MissionTest, AnotherGoalPopsUpForFiveSeconds) {
   EXPECT_TRUE(shown);
   host.Step(4);
   EXPECT_FALSE(shown);
+}
+
+TEST_F(MissionTest, GoalsMetTogetherPopUpOneAtATimeSlidingFromTheTopEdge) {
+  StartEndless();
+  goals()[1].completed = goals()[2].completed = true;
+  MissionDisplay::UpdateMission(goals()[1]);
+  MissionDisplay::UpdateMission(goals()[2]);
+  // The first comes at once, from out of sight above the list's top edge; the second waits.
+  auto popups = Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(TextOf(popups[0]->Title), "踏壁惊鸿");
+  Ref<GameObject> first(popups[0]->gameObject());
+  auto* rt = dynamic_cast<ui::RectTransform*>(first->transform());
+  ASSERT_NE(rt, nullptr);
+  const float h = rt->sizeDelta().y;
+  EXPECT_FLOAT_EQ(rt->anchoredPosition().y, h);
+  EXPECT_EQ(rt->anchorMin(), Vector2(0.5f, 1.0f));
+  EXPECT_EQ(rt->pivot(), Vector2(0.5f, 1.0f));
+  host.Step(30);  // 0.5 s: slid down, hanging from the top edge
+  EXPECT_NEAR(rt->anchoredPosition().y, 0.0f, 1e-3f);
+
+  // With another waiting it leaves after 2.5 s, sliding back up, and the next takes its place alone.
+  host.Step(120);  // 2.5 s less a frame
+  ASSERT_TRUE(first);
+  EXPECT_GT(rt->anchoredPosition().y, 0.5f * h);
+  EXPECT_EQ(Popups().size(), 1u);
+  host.Step(1);
+  EXPECT_FALSE(first);
+  popups = Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(TextOf(popups[0]->Title), "万人敌");
+  Ref<GameObject> second(popups[0]->gameObject());
+
+  // None waits behind the last: it stays its full five seconds.
+  host.Step(299);
+  EXPECT_TRUE(second);
+  host.Step(2);
+  EXPECT_FALSE(second);
+  EXPECT_TRUE(Popups().empty());
+  EXPECT_EQ(MissionPopupQueue::Of(level.missionList.get())->waiting(), 0);
 }
 
 TEST_F(MissionTest, AGoalTheRecordAlreadyListsIsNotPaidAgain) {

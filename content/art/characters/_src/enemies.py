@@ -237,10 +237,12 @@ def spear(folder, seed):
     d = Doc(W, H, pivot=(0.5, 0.4), title="spear: long shaft, blade up, red tassel; pivot at the front hand")
     cx = W / 2
     g = []
-    # shaft from the butt to the socket, slightly uneven in ink
-    g.append(brush([(cx, H - 4), (cx + 0.5, 120), (cx, 40)], 3.8, rng, fill=G1, head=0.02, tail=0.02, rough=0.08))
+    # shaft from the butt to the socket, slightly uneven in ink: thick enough to read as a line of reach at
+    # phone size, ink-edged so it holds on dark ground and on pale paper alike
+    g.append(brush([(cx, H - 4), (cx + 0.5, 120), (cx, 40)], 6.4, rng, fill=INK, head=0.02, tail=0.02, rough=0.08))
+    g.append(brush([(cx, H - 6), (cx + 0.5, 120), (cx, 42)], 3.6, rng, fill=G1, head=0.02, tail=0.02, rough=0.08))
     g.append(brush([(cx - 0.8, H - 10), (cx - 0.6, 120), (cx - 0.8, 50)], 1.2, rng, fill=G3, op=0.5, head=0.1, tail=0.1))
-    g.append(circle(cx, H - 4, 2.8, fill=INK))
+    g.append(circle(cx, H - 4, 3.6, fill=INK))
     # tassel bursting out below the socket
     for k in range(9):
         a = (k - 4) * 0.13
@@ -248,10 +250,10 @@ def spear(folder, seed):
                        2.0, rng, fill=RED, op=rng.uniform(0.7, 0.95), head=0.05, tail=0.5))
     # socket and leaf blade
     g.append(path(poly_d([(cx - 3, 38), (cx + 3, 38), (cx + 2.2, 30), (cx - 2.2, 30)]), fill=INK))
-    blade = [(cx, 2), (cx + 4.5, 12), (cx + 5, 20), (cx + 2, 30), (cx - 2, 30), (cx - 5, 20), (cx - 4.5, 12)]
-    g.append(path(smooth_d(blade), fill="#E6E0D4", stroke=INK, sw=1.3))
-    g.append(brush([(cx, 5), (cx, 28)], 1.2, rng, fill=INK, op=0.8, head=0.3, tail=0.1))
-    g.append(path(poly_d([(cx, 4), (cx + 4.8, 16), (cx + 2, 29), (cx, 29)]), fill=G3, op=0.5))
+    blade = [(cx, 0), (cx + 6.5, 11), (cx + 7, 20), (cx + 2.5, 30), (cx - 2.5, 30), (cx - 7, 20), (cx - 6.5, 11)]
+    g.append(path(smooth_d(blade), fill="#E6E0D4", stroke=INK, sw=1.6))
+    g.append(brush([(cx, 4), (cx, 28)], 1.4, rng, fill=INK, op=0.8, head=0.3, tail=0.1))
+    g.append(path(poly_d([(cx, 3), (cx + 6.6, 15), (cx + 2.4, 29), (cx, 29)]), fill=G3, op=0.5))
     d.group(g)
     d.save(ROOT + folder + "/spear.svg")
 
@@ -512,6 +514,7 @@ def ninja_body(folder, seed):
     d = Doc(128, 128, title="ninja body: crouched from above, hunched back, blade hand forward right")
     g = []
     g.append(blob(0, 2, 36, 30, rng, wob=0.1, fill=G2, op=0.15))
+    cloak(g, rng)
     # knees poking out to the sides, ahead of the shoulders
     for sx in (1, -1):
         g.append(blob(sx * 20, -14, 8, 10, rng, wob=0.08, rot=sx * 0.4, fill=INK))
@@ -537,6 +540,27 @@ def ninja_body(folder, seed):
         g.append(brush([(x - 3, y), (x + 3, y - 1)], 1, rng, fill=G3, op=0.8))
     d.group(g, 64, 64)
     d.save(ROOT + folder + "/body.svg")
+
+
+def cloak(g, rng):
+    """The ninja's cloak spread behind him (down in the image): a wide fan of ink ending in ragged points, so
+    from above he reads as a dark kite, not as one more round soldier."""
+    tips = [(-40, 12), (-30, 40), (-10, 58), (12, 56), (32, 38), (41, 10)]
+    edge = [(-30, -6)] + tips + [(30, -6)]
+    pts = []
+    for i, (x, y) in enumerate(edge):
+        pts.append((x, y))
+        if 0 < i < len(edge) - 2:
+            nx, ny = edge[i + 1]
+            # a shallow tear between two tails, so the hem reads as cloth blown back, not as spikes
+            pts.append(((x + nx) / 2 * 0.9, (y + ny) / 2 * 0.86))
+    g.append(path(outline_of(pts, rng, 1.2), fill=INK, op=0.94))
+    # folds fanning out from the shoulders, lighter along their ridges
+    for x, y in tips[1:-1]:
+        g.append(brush([(x * 0.18, 4), (x * 0.6, y * 0.55), (x * 0.9, y * 0.9)], 3.2, rng, fill=G1, op=0.85,
+                       head=0.2, tail=0.6))
+    g.append(dry([(-42, 16), (-30, 40), (-8, 54), (10, 50), (34, 42)], 4, rng, fill=G2, bristles=4, op=(0.2, 0.5),
+                 gap=0.5))
 
 
 def ninja_hidden(folder, seed):
