@@ -167,8 +167,8 @@ void AdvertScreen::Pose(float t) {
     SetAlpha(ink, 0.85f - 0.75f * Ramp(s, 0.5f, 3.5f));
   }
   // Two ranges of hills drift at their own pace.
-  Place(farHills.get(), Vector2(260 - 40 * s, -40));
-  Place(nearHills.get(), Vector2(420 - 75 * s, -250));
+  Place(farHills.get(), Vector2(200 - 16 * s, -150));
+  Place(nearHills.get(), Vector2(300 - 30 * s, -280));
   if (engine::GameObject* far = farHills.get())
     if (auto* img = far->GetComponent<engine::ui::Image>()) SetAlpha(img, 0.45f * Ramp(s, 0.8f, 3.0f));
   if (engine::GameObject* near = nearHills.get())
