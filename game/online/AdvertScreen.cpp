@@ -166,22 +166,23 @@ void AdvertScreen::Pose(float t) {
     Scale(ink->gameObject(), 0.2f + 3.8f * Ramp(s, 0.0f, 3.0f));
     SetAlpha(ink, 0.85f - 0.75f * Ramp(s, 0.5f, 3.5f));
   }
-  // Two ranges of hills drift at their own pace.
-  Place(farHills.get(), Vector2(200 - 16 * s, -150));
-  Place(nearHills.get(), Vector2(300 - 30 * s, -280));
+  // Two ranges of hills drift at their own pace. The hills, the swordsman and his stroke stand on the
+  // screen's foot, whatever its height; the sun and the title keep to its middle.
+  Place(farHills.get(), Vector2(200 - 16 * s, -60));
+  Place(nearHills.get(), Vector2(300 - 30 * s, -120));
   if (engine::GameObject* far = farHills.get())
     if (auto* img = far->GetComponent<engine::ui::Image>()) SetAlpha(img, 0.45f * Ramp(s, 0.8f, 3.0f));
   if (engine::GameObject* near = nearHills.get())
     if (auto* img = near->GetComponent<engine::ui::Image>()) SetAlpha(img, 0.9f * Ramp(s, 1.5f, 3.5f));
   // The red sun rises behind them.
   if (engine::ui::Image* sunImage = sun.get()) {
-    Place(sunImage->gameObject(), Vector2(560, -80 + 320 * Ramp(s, 2.0f, 8.0f)));
+    Place(sunImage->gameObject(), Vector2(380, -80 + 320 * Ramp(s, 2.0f, 8.0f)));
     SetAlpha(sunImage, 0.85f * Ramp(s, 2.0f, 4.0f));
   }
   // The swordsman stands on the near ridge, gathers, and dashes across in a cut of ink.
   if (engine::ui::Image* f = figure.get()) {
     const float dash = Ramp(s, 9.4f, 9.7f);
-    Place(f->gameObject(), Vector2(-420 + 900 * dash, -150 + 40 * std::sin(dash * 3.14159f)));
+    Place(f->gameObject(), Vector2(-420 + 900 * dash, 390 + 40 * std::sin(dash * 3.14159f)));
     SetAlpha(f, Ramp(s, 4.0f, 6.0f) * (1.0f - Ramp(s, 11.5f, 12.5f)));
     Scale(f->gameObject(), 1.0f + 0.06f * Ramp(s, 6.0f, 9.3f) - 0.06f * dash);
   }
