@@ -24,6 +24,8 @@
 #include "online/AdvertScreen.h"
 #include "online/OnlineEvents.h"
 #include "services/devservices/AdService.h"
+#include "shop/ShopItem.h"
+#include "shop/StoreManager.h"
 
 namespace online_test {
 namespace {
@@ -200,6 +202,33 @@ TEST_P(Adverts, ACoinVideoOnTheStartScreenAddsItsCoinsAndSavesThem) {
   const json saved = json::parse(testing_host::ReadFile(engine::Platform::PathInDataFolder("savedata.json")));
   EXPECT_EQ(saved["coins"], before + 50);
   EXPECT_TRUE(At("/MainCanvas/AdCoins")->GetComponent<engine::ui::Button>()->interactable());
+}
+
+TEST_P(Adverts, HoldingAShopAdvertCardPlaysAVideoWhoseVerifiedRewardUnlocksThatCard) {
+  engine::SceneManager::LoadScene("Start");
+  host.Step(2);
+  Tap("/MainCanvas/ShopButton");
+  Run(0.5f);
+  StoreManager* store = StoreManager::Instance();
+  ASSERT_NE(store, nullptr);
+  ShopItem* cape = store->CardOf(ItemType::cape, ShopItem::kAdvertIndex);
+  ASSERT_NE(cape, nullptr);
+  ASSERT_FALSE(StoreManager::Owns(ItemType::cape, ShopItem::kAdvertIndex));
+  const int coins = SaveLoadManager::currentData.coins;
+  cape->OnPointDownBuyButton();
+  Run(0.6f);
+  cape->OnPointUpBuyButton();
+  host.Step(2);
+  ASSERT_TRUE(Screen()->IsShowing());
+  EXPECT_EQ(AdManager::Instance()->CurrentVideo()->rewardName, "shopItem");
+  EXPECT_EQ(AdManager::Instance()->CurrentVideo()->rewardAmount, 2) << "2: the cape";
+  Run(15.5f);
+  host.Step(3);
+  EXPECT_TRUE(host.log().Contains("reward verify:True,shopItem"));
+  EXPECT_TRUE(StoreManager::Owns(ItemType::cape, ShopItem::kAdvertIndex));
+  EXPECT_TRUE(cape->isEquiped);
+  EXPECT_FALSE(StoreManager::Owns(ItemType::cap, ShopItem::kAdvertIndex)) << "only the cape";
+  EXPECT_EQ(SaveLoadManager::currentData.coins, coins) << "free";
 }
 
 TEST_P(Adverts, AVideoOfAnUnknownKindIsShownButItsVerificationGrantsNothing) {

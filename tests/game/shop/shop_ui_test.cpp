@@ -433,6 +433,15 @@ TEST_F(Shop, HoldFreeAimingBuysByATapAndAConfirmation) {
   Tap(BuyButton(ItemType::cape, 1));
   EXPECT_FALSE(s->ConfirmShown());
   EXPECT_EQ(Hint(Card(ItemType::cape, 1)), "银两不足");
+
+  // An advert card asks for its video at the tap: the advert is its own confirmation.
+  links::FakeOnline online;
+  online.Install();
+  std::vector<std::pair<int, int>> asked;
+  online.loadAd = [&](int type, int count) { asked.emplace_back(type, count); };
+  Tap(BuyButton(ItemType::sword, ShopItem::kAdvertIndex));
+  EXPECT_FALSE(s->ConfirmShown());
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{5, 3}}));
 }
 
 TEST_F(Shop, TheDetailPanelBuysAsACardAndTellsWhatTheItemIsWornWithAndWhatItsSetAdds) {
