@@ -115,19 +115,13 @@ void AdManager::OnDestroy() {
 }
 
 void AdManager::Start() {
-  // The desktop asks for no device permissions; the privacy answers go with the configuration.
+  // The desktop asks for no device permissions. The advert service here is the developer services' own,
+  // so the configuration is the deployment settings themselves; the privacy answers are this class's.
   const AdSettings settings = AdSettings::Read();
   mediaNameChinese = settings.mediaName;
   mediaId = settings.mediaId;
   mediaKey = settings.mediaKey;
   spaceId = settings.spaceId;
-  const TapTDSUserManager* users = TapTDSUserManager::Instance();
-  const json config{{"mediaId", mediaId}, {"mediaName", mediaNameChinese}, {"mediaVersion", "1"},
-                    {"channel", "TapTap"}, {"tapClientId", users ? users->appId : ""}, {"debug", true},
-                    {"location", AllowLocation()}, {"phoneState", AllowPhoneState()}, {"wifiState", AllowWifiState()},
-                    {"writeExternal", AllowWriteExternal()}, {"androidId", AllowAndroidId()},
-                    {"permissionRecord", AllowPermissionRecord()}, {"age", ProfileRealAge()}};
-  (void)config;  // the media key stays out of it: nothing here is a secret
   if (mediaKey.empty()) {
     Debug::LogError("广告服务没有媒体密钥，无法初始化");
     return;
