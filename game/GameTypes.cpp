@@ -68,6 +68,8 @@
 #include "menus/Touchable.h"
 #include "online/LeaderBoard.h"
 #include "online/LeaderBoardCombo.h"
+#include "online/AdManager.h"
+#include "online/AdvertScreen.h"
 #include "online/LeaderBoardPanel.h"
 #include "online/LeaderRankItem.h"
 #include "online/LeaderRankUIManager.h"
@@ -165,6 +167,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<LeaderRankUIManager>("LeaderRankUIManager");
   TypeRegistry::Register<LeaderRankItem>("LeaderRankItem");
   TypeRegistry::Register<LeaderBoardPanel>("LeaderBoardPanel");
+  TypeRegistry::Register<AdManager>("AdManager");
+  TypeRegistry::Register<AdvertScreen>("AdvertScreen");
   TypeRegistry::Register<StartLevelManager>("StartLevelManager");
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");

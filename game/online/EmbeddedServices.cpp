@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "online/AdSettings.h"
 #include "services/devservices/Crypto.h"
 #include "services/devservices/SqliteStore.h"
 
@@ -32,6 +33,7 @@ EmbeddedServices::EmbeddedServices(const std::string& dbPath, const std::string&
   config.secret = KeptSecret(secretPath);
   config.clock = [this] { return wallAtGameStartMs_ + callNowMs_; };
   config.log = [](const std::string& line) { engine::Debug::LogWarning("devservices: " + line); };
+  config.ads = AdSettings::EmbeddedConfig();
   service_ = std::make_unique<devservices::Service>(std::make_shared<devservices::SqliteStore>(dbPath), config);
 }
 

@@ -1,6 +1,8 @@
 #include "shop/ShopItem.h"
 
 #include "common/IAssists.h"
+#include "common/IRewardedVideo.h"
+#include "common/Link.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -30,8 +32,8 @@ const Color kFaint{1, 1, 1, 0.1f};
 }  // namespace
 
 std::string ShopItem::PriceText() const {
-  // The advert unlock arrives with the online services; until then the card says it is not open yet.
-  if (IsAdvertItem()) return "广告解锁（即将开放）";
+  // The advert item costs no coins: a rewarded advert unlocks it.
+  if (IsAdvertItem()) return "广告解锁";
   return std::to_string(itemPrice);
 }
 
@@ -106,8 +108,14 @@ void ShopItem::PanelShow() {
 void ShopItem::OnPointDownBuyButton() {
   if (!isBuy) {
     if (IsAdvertItem()) {
-      // No advert service yet: the press tells so and starts no hold (nothing could grant the item).
-      ShowBuyInfo(PriceText(), kHintSeconds);
+      if (common::IAssists::HoldFree()) {
+        // Hold-free: the tap asks for the advert at once (the advert itself is the confirmation).
+        RequestAdvert();
+      } else {
+        ShowBuyInfo("长按观看广告", kHintSeconds);
+        buyPressing = true;
+        buyMaxTime = kAdvertSeconds;
+      }
     } else if (SaveLoadManager::currentData.coins >= itemPrice) {
       if (common::IAssists::HoldFree()) {
         // Hold-free: a tap asks for a confirmation instead of a held press.
@@ -162,8 +170,19 @@ void ShopItem::Update() {
 }
 
 void ShopItem::HoldEnded() {
-  // Only the priced items hold (the advert item starts no hold until adverts can be shown).
-  if (!IsAdvertItem()) FinishBuying();
+  if (IsAdvertItem())
+    RequestAdvert();
+  else
+    FinishBuying();
+}
+
+void ShopItem::RequestAdvert() {
+  // Reward "shopItem" with the count of the dress type: 1 cap, 2 cape, 3 sword. Only the verified reward
+  // unlocks the item (StoreManager::UnlockShopItem).
+  if (auto* ads = common::Link<common::IRewardedVideo>::Get())
+    ads->LoadAd(kShopItemReward, static_cast<int>(type) + 1);
+  else
+    Debug::LogWarning("场景里没有广告管理器，无法观看广告");
 }
 
 void ShopItem::FinishBuying() {

@@ -64,6 +64,8 @@ class ShopItem : public engine::Component {
   /// Seconds of hold that buy an item, and that request the advert of the advert item.
   static constexpr float kBuySeconds = 2.0f;
   static constexpr float kAdvertSeconds = 0.5f;
+  /// The reward kind of the advert items' videos ("shopItem").
+  static constexpr int kShopItemReward = 5;
 
   // ---- designer fields and state, in declaration order ----
   ItemType type = ItemType::cap;
@@ -95,6 +97,8 @@ class ShopItem : public engine::Component {
  private:
   void SetFill(float f);
   void HoldEnded();
+  /// Asks the advert manager for the "shopItem" video of this card's dress type.
+  void RequestAdvert();
 
   int hintSerial_ = 0;
 };

@@ -138,6 +138,7 @@ ServiceConfig ServiceConfig::FromSettings(const Settings& s) {
   c.writeBurst = static_cast<int>(s.GetInt("DEVSERVICES_WRITE_BURST", c.writeBurst));
   if (c.sessionTtlMs <= 0 || c.maxBodyBytes == 0 || c.writesPerMinute <= 0 || c.writeBurst <= 0)
     throw std::runtime_error("DEVSERVICES_SESSION_TTL, _MAX_BODY, _WRITES_PER_MINUTE and _WRITE_BURST must be positive");
+  c.ads = AdConfig::FromSettings(s);
   return c;
 }
 
@@ -145,7 +146,8 @@ Service::Service(std::shared_ptr<Store> store, ServiceConfig config)
     : store_(std::move(store)),
       config_(std::move(config)),
       tokens_(config_.secret),
-      limiter_(config_.writesPerMinute, config_.writeBurst) {}
+      limiter_(config_.writesPerMinute, config_.writeBurst),
+      ads_(std::make_unique<AdService>(config_.ads, [this] { return Now(); }, [this](const std::string& l) { Log(l); })) {}
 
 const std::vector<std::string>& Service::Boards() {
   static const std::vector<std::string> boards{"kills", "combo"};
@@ -214,6 +216,7 @@ ServiceResponse Service::Handle(const ServiceRequest& r) {
 }
 
 ServiceResponse Service::Route(const ServiceRequest& r) {
+  if (ServiceResponse ad; ads_->Handle(r, ad)) return ad;
   std::vector<std::string> seg;
   for (size_t from = 1; from <= r.path.size();) {
     size_t slash = r.path.find('/', from);

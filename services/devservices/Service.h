@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/devservices/AdService.h"
 #include "services/devservices/RateLimiter.h"
 #include "services/devservices/SessionTokens.h"
 #include "services/devservices/Store.h"
@@ -50,6 +51,7 @@ struct ServiceConfig {
   int64_t runSlackMs = 5000;
   std::function<int64_t()> clock;                  // milliseconds since the epoch; the system clock when empty
   std::function<void(const std::string&)> log;     // refusals and failures; stderr when empty
+  AdConfig ads;                                    // the rewarded-video adverts (DEVSERVICES_AD_*)
 
   /// The configuration the DEVSERVICES_* settings give (see the README); throws std::runtime_error
   /// when the secret is missing or a number is malformed.
@@ -103,6 +105,7 @@ class Service {
   ServiceConfig config_;
   SessionTokens tokens_;
   RateLimiter limiter_;
+  std::unique_ptr<AdService> ads_;
 };
 
 }  // namespace devservices

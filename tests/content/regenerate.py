@@ -31,7 +31,8 @@ def kinds(content, game):
         "start": (
             [sys.executable, "-B", os.path.join(content, "scenes/_src/start.py"), "--out", "{out}"],
             content,
-            ["scenes/Start.json", "templates/start_mission_item.json", "templates/panels_settings.json"],
+            ["scenes/Start.json", "templates/start_mission_item.json", "templates/panels_settings.json",
+             "templates/advert_screen.json"],
         ),
         "art": (
             [sys.executable, "-B", os.path.join(art, "characters/_src/make_all.py"), "--out", "{out}"],

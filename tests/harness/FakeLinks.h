@@ -180,6 +180,7 @@ struct FakeOnline : common::ILeaderboard, common::IRewardedVideo, common::IShare
   std::function<void()> getUserKillsMaxResult;
   std::function<void(int, int)> updateScore;
   std::function<void(const std::string&)> playRewardedVideo;
+  std::function<void(int, int)> loadAd;
   std::function<void()> shareScore;
 
   void GetUserKillsMaxResult() override {
@@ -190,6 +191,9 @@ struct FakeOnline : common::ILeaderboard, common::IRewardedVideo, common::IShare
   }
   void PlayRewardedVideo(const std::string& r) override {
     if (playRewardedVideo) playRewardedVideo(r);
+  }
+  void LoadAd(int type, int count) override {
+    if (loadAd) loadAd(type, count);
   }
   void ShareScore() override {
     if (shareScore) shareScore();

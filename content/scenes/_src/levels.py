@@ -23,6 +23,7 @@ import os
 import sys
 
 from levels_sound import music_zone, with_guide
+import levels_ads
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..")
@@ -496,6 +497,7 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
     # The title card lies on the level's canvas over the interface and under the panels, so a pause
     # (Escape, or the window losing focus) still shows above it.
     objects.append(canvas(list(hud) + [title_sequence(*title)]))
+    objects += levels_ads.scene_objects()
     return {"objects": objects}
 
 

@@ -13,6 +13,7 @@ import start_swordsman
 import start_boards
 import start_upright
 import start_settings
+import start_ads
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -188,7 +189,7 @@ def canvas(levels):
             [obj("Label", rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), [text("清除存档", 30, G2, "ui", "MiddleLeft")])]),
         obj("Hint", rect((320, 60), (0, 40), (0.5, 0), pivot=(0.5, 0)), [text("按住蓄气，松开出剑", 28, G2, "ui")]),
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
-        start_shop.shop_button(), start_settings.settings_button(c),
+        start_shop.shop_button(), start_settings.settings_button(c), start_ads.coin_button(c),
         *start_boards.canvas_children(brush_button, shade),
         mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(), start_settings.screen(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
@@ -234,6 +235,7 @@ def scene():
             "bundleVersionCode": 1, "coverPanel": f"{c}/Cover",
             "missionPanel": f"{c}/MissionPanel", "clearConfirmPanel": f"{c}/ClearConfirm"}]},
         *start_boards.scene_objects(),
+        *start_ads.scene_objects(c),
     ]}
 
 
@@ -252,6 +254,7 @@ def main():
     write(out, "templates/start_mission_item.json", start_mission_item())
     write(out, "scenes/Start.json", scene())
     write(out, start_settings.TEMPLATE, start_settings.panel())
+    write(out, start_ads.TEMPLATE, start_ads.advert_screen())
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
 #include "menus/StartManager.h"
 #include "save/SaveLoadManager.h"
@@ -320,23 +321,35 @@ TEST_F(Shop, EachTabShowsOnlyItsTypeAndTheFirstShowsAllAgain) {
   }
 }
 
-TEST_F(Shop, TheAdvertItemsSayTheyAreNotOpenYetAndAVerifiedRewardUnlocksThemFree) {
+TEST_F(Shop, TheAdvertItemsAskForAShopItemAdvertAndOnlyAVerifiedRewardUnlocksThemFree) {
   PlayerData d;
   d.coins = 40;
   WriteSave(d);
   StoreManager* s = Open();
+  links::FakeOnline online;  // in place of the screen's advert manager, to see what the cards ask for
+  online.Install();
+  std::vector<std::pair<int, int>> asked;
+  online.loadAd = [&](int type, int count) { asked.emplace_back(type, count); };
   for (ItemType t : {ItemType::cap, ItemType::cape, ItemType::sword}) {
     ShopItem* ad = Card(t, ShopItem::kAdvertIndex);
     ASSERT_NE(ad, nullptr);
-    EXPECT_EQ(ad->tmp_price->text(), "广告解锁（即将开放）");
+    EXPECT_EQ(ad->tmp_price->text(), "广告解锁");
     EXPECT_EQ(ad->itemPrice, 0);
     EXPECT_EQ(s->shopAdItemList.at(static_cast<size_t>(t) + 1).get(), ad);
   }
   ShopItem* cape = Card(ItemType::cape, ShopItem::kAdvertIndex);
-  Hold(BuyButton(ItemType::cape, ShopItem::kAdvertIndex), 1.0f);
-  EXPECT_EQ(Hint(cape), "广告解锁（即将开放）");
+  Hold(BuyButton(ItemType::cape, ShopItem::kAdvertIndex), 0.4f);
+  EXPECT_EQ(Hint(cape), "长按观看广告");
+  EXPECT_TRUE(asked.empty()) << "released before half a second: no advert";
+  Run(0.5f);  // the ring drains back
+  Hold(BuyButton(ItemType::cape, ShopItem::kAdvertIndex), 0.6f);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{5, 2}})) << "reward \"shopItem\", count 2 for a cape";
   EXPECT_FALSE(cape->buyPressing);
-  EXPECT_EQ(State(cape), "- 100") << "no advert, no cape";
+  EXPECT_EQ(State(cape), "- 100") << "asked for, not yet verified: no cape";
+  ShopItem* sword = Card(ItemType::sword, ShopItem::kAdvertIndex);
+  Hold(BuyButton(ItemType::sword, ShopItem::kAdvertIndex), 0.6f);
+  EXPECT_EQ(asked.back(), (std::pair<int, int>{5, 3}));
+  EXPECT_EQ(State(sword), "- 100");
 
   s->UnlockShopItem(2);  // the advert manager's verified "shopItem" reward, count 2: the cape
   EXPECT_EQ(State(cape), "worn 001");
@@ -420,6 +433,15 @@ TEST_F(Shop, HoldFreeAimingBuysByATapAndAConfirmation) {
   Tap(BuyButton(ItemType::cape, 1));
   EXPECT_FALSE(s->ConfirmShown());
   EXPECT_EQ(Hint(Card(ItemType::cape, 1)), "银两不足");
+
+  // An advert card asks for its video at the tap: the advert is its own confirmation.
+  links::FakeOnline online;
+  online.Install();
+  std::vector<std::pair<int, int>> asked;
+  online.loadAd = [&](int type, int count) { asked.emplace_back(type, count); };
+  Tap(BuyButton(ItemType::sword, ShopItem::kAdvertIndex));
+  EXPECT_FALSE(s->ConfirmShown());
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{5, 3}}));
 }
 
 TEST_F(Shop, TheDetailPanelBuysAsACardAndTellsWhatTheItemIsWornWithAndWhatItsSetAdds) {
