@@ -53,7 +53,7 @@ TEST(ScriptReader, RefusesBadLinesNamingFileAndLine) {
       {"1 wheel\n", "s.txt:1: \"wheel\" expects the notches turned"},
       {"1 wheel 0\n", "s.txt:1: \"wheel\" expects the notches turned"},
       {"1 swipe /A\n",
-       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, focus or quit)"},
+       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus or quit)"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> out;
