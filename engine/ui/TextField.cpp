@@ -200,6 +200,8 @@ void TextField::Update() {
     DeactivateInputField();
     return;
   }
+  const std::u32string before = chars_;
+  const int caretBefore = caret_;
   if (!Input::inputString().empty()) Insert(Input::inputString());
   const bool composing = !Input::compositionString().empty();
   if (!composing) {
@@ -236,6 +238,9 @@ void TextField::Update() {
       }
     }
   }
+  // The caret holds still while the player types or moves it, and blinks again from there.
+  if (chars_ != before || caret_ != caretBefore || shownComposition_ != Input::compositionString())
+    focusedAt_ = Time::unscaledTime;
   shownComposition_ = Input::compositionString();
   Refresh();
 }

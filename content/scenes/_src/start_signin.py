@@ -81,8 +81,8 @@ def real_name_screen():
     return obj("RealNamePanel", fill(), [], _frame((960, 760), "实名认证", 290) + [
         _seal("实", (380, 300), -6),
         obj("Rule", rect((800, 110), (0, 170)),
-            [text("依国家规定，游戏须实名。未满十八周岁者仅可于周五、周六、周日及法定节假日 20:00 至 21:00 游戏。",
-                  30, G1, "ui", wrap=True) | {"lineSpacing": 1.2}]),
+            [text("依国家规定，游戏须实名认证；未满十八周岁者\n仅可于周五、周六、周日及法定节假日 20:00 至 21:00 游戏。",
+                  28, G1, "ui") | {"lineSpacing": 1.3}]),
         obj("Row", rect((860, 90), (0, 40)), [], [
             obj("Label", rect((180, 84), (-340, 0)), [text("出生日期", 38, INK, "title", "MiddleLeft")]),
             _field(f, "Year", (170, 84), (-125, 0), "年份", 4, digits=True),
@@ -107,9 +107,9 @@ def block_panel():
         _seal("止", (340, 220), 6),
         obj("Title", rect((600, 90), (0, 200)), [text("防沉迷提示", 60, INK)]),
         obj("Message", rect((780, 80), (0, 80)), [text("", 46, RED, "title", wrap=True)]),
-        obj("Rule", rect((760, 110), (0, -40)),
-            [text("未成年人仅可于周五、周六、周日及法定节假日 20:00 至 21:00 游戏，每日不超过一小时；未实名的账号不能游戏。",
-                  28, G1, "ui", wrap=True) | {"lineSpacing": 1.2}]),
+        obj("Rule", rect((760, 130), (0, -50)),
+            [text("未成年人仅可于周五、周六、周日及法定节假日\n20:00 至 21:00 游戏，每日不超过一小时；\n未实名的账号不能游戏。",
+                  28, G1, "ui") | {"lineSpacing": 1.3}]),
         _button("Quit", "退出游戏", (0, -200), [_call(START, "MQuitGame", 0.3)], size=(300, 92)),
     ], active=False)
 
