@@ -73,6 +73,7 @@
 #include "online/LeaderBoardPanel.h"
 #include "online/LeaderRankItem.h"
 #include "online/LeaderRankUIManager.h"
+#include "online/SignInPanel.h"
 #include "online/TapLoginManager.h"
 #include "online/TapTDSUserManager.h"
 #include "save/SaveLoadManager.h"
@@ -162,6 +163,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<StartButton>("StartButton");
   TypeRegistry::Register<TapLoginManager>("TapLoginManager");
   TypeRegistry::Register<TapTDSUserManager>("TapTDSUserManager");
+  TypeRegistry::Register<SignInPanel>("SignInPanel");
   TypeRegistry::Register<LeaderBoard>("LeaderBoard");
   TypeRegistry::Register<LeaderBoardCombo>("LeaderBoardCombo");
   TypeRegistry::Register<LeaderRankUIManager>("LeaderRankUIManager");

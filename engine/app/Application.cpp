@@ -270,6 +270,9 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
       e.key = Input::KeyName(tok[2]);
       if (e.key.empty())
         return bad("unknown key \"" + tok[2] + "\" (key names are SDL's: Escape, Space, A, F11, Return, Left...)");
+    } else if (e.kind == "type") {
+      if (tok.size() != 3 || tok[2].empty()) return bad("\"type\" expects the text typed (quoted when it holds a blank)");
+      e.text = tok[2];
     } else if (e.kind == "wheel") {
       if (tok.size() != 3 || !ParseFloat(tok[2], e.y) || e.y == 0)
         return bad("\"wheel\" expects the notches turned (positive away from the player, negative toward)");
@@ -279,7 +282,7 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
     } else if (e.kind == "quit") {
       if (tok.size() != 2) return bad("\"quit\" takes no arguments");
     } else {
-      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, wheel, key, focus or quit)");
+      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus or quit)");
     }
     const bool pointer = e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "tap" ||
                          e.kind == "hold" || e.kind == "drag";
@@ -300,6 +303,7 @@ void Application::ApplyScriptEvent(const ScriptEvent& e) {
   else if (e.kind == "move") Input::FeedMouseMove({e.x, e.y});
   else if (e.kind == "up") Input::FeedMouseButton(0, false, {e.x, e.y});
   else if (e.kind == "wheel") Input::FeedMouseWheel({0, e.y});
+  else if (e.kind == "type") Input::FeedText(e.text);
   else if (e.kind == "key") {
     // a scripted key is a press this frame, released on the next
     Input::FeedKey(e.key, true);

@@ -92,6 +92,13 @@ void InputRecorder::OnWheel(Vector2 notches) {
   Line(time_, "wheel " + Num(notches.y));
 }
 
+void InputRecorder::OnText(const std::string& utf8) {
+  // a script line holds no line break: typed text never carries one (Return is a key)
+  if (utf8.find_first_of("\r\n") != std::string::npos) return;
+  FlushMove();
+  Line(time_, "type " + Word(utf8));
+}
+
 void InputRecorder::Focus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

@@ -30,6 +30,7 @@ class InputRecorder final : public Input::FeedListener {
   void OnPointerButton(bool pressed, Vector2 p) override;
   void OnKey(const std::string& key, bool pressed) override;
   void OnWheel(Vector2 notches) override;
+  void OnText(const std::string& utf8) override;
 
  private:
   void FlushMove();

@@ -20,6 +20,7 @@ void Input::BeginFrame() {
   keysDown_.clear();
   keysUp_.clear();
   scroll_ = {};
+  text_.clear();
   // finished touches leave; the rest become stationary until they move
   for (auto& t : touches_)
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) capturedTouches_.erase(t.fingerId);
@@ -103,6 +104,21 @@ void Input::FeedKey(const std::string& name, bool pressed) {
   }
 }
 
+void Input::FeedText(const std::string& utf8) {
+  if (utf8.empty()) return;
+  text_ += utf8;
+  composition_.clear();  // committing ends the composition
+  if (listener_) listener_->OnText(utf8);
+}
+
+void Input::FeedComposition(const std::string& utf8) { composition_ = utf8; }
+
+void Input::SetTextEntry(bool on, Rect area) {
+  textEntryOn_ = on;
+  if (!on) composition_.clear();
+  if (textEntryHook) textEntryHook(on, area);
+}
+
 void Input::CapturePointer(int b) {
   if (b >= 0 && b < 3) captured_[b] = true;
 }
@@ -131,6 +147,9 @@ void Input::Reset() {
   keysDown_.clear();
   keysHeld_.clear();
   keysUp_.clear();
+  text_.clear();
+  composition_.clear();
+  textEntryOn_ = false;
   primaryFinger_ = -1;
 }
 

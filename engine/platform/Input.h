@@ -71,7 +71,24 @@ class Input {
   static void FeedKey(const std::string& key, bool pressed);
   /// A turn of the mouse wheel in notches; turns within one frame add up.
   static void FeedMouseWheel(Vector2 notches);
+  /// Text typed (UTF-8, as the keyboard or an input method committed it); text within one frame adds up.
+  static void FeedText(const std::string& utf8);
+  /// The text an input method is composing and has not committed yet (empty when none).
+  static void FeedComposition(const std::string& utf8);
   static void Reset();
+
+  // ---- text entry ----
+  /// Text committed this frame (UTF-8), for the focused text field.
+  static const std::string& inputString() { return text_; }
+  /// The input method's uncommitted text, shown at the caret until it is committed or cancelled.
+  static const std::string& compositionString() { return composition_; }
+  /// Turns the platform's text entry (and its input method) on for a field whose screen rectangle
+  /// (pixels, y down) is `area`, or off; the window layer hooks it.
+  static void SetTextEntry(bool on, Rect area = {});
+  static bool textEntryOn() { return textEntryOn_; }
+  /// Set by the window layer: starts or stops the system's text entry, placing the input method's
+  /// candidate window under `area`.
+  static inline void (*textEntryHook)(bool on, Rect area) = nullptr;
 
   /// What was fed, for a recorder: pointer moves and left-button presses in screen pixels, and keys by
   /// their SDL names. Touches arrive as the pointer moves of the finger that drives the left button.
@@ -81,6 +98,7 @@ class Input {
     virtual void OnPointerButton(bool pressed, Vector2 p) = 0;
     virtual void OnKey(const std::string& key, bool pressed) = 0;
     virtual void OnWheel(Vector2 notches) {}
+    virtual void OnText(const std::string& utf8) {}
   };
   /// Installs the one listener (null removes it).
   static void SetFeedListener(FeedListener* l) { listener_ = l; }
@@ -100,6 +118,8 @@ class Input {
   static inline std::vector<Touch> touches_;
   static inline std::unordered_set<std::string> keysDown_, keysHeld_, keysUp_;
   static inline bool cursorVisible_ = true;
+  static inline std::string text_, composition_;
+  static inline bool textEntryOn_ = false;
   static inline int primaryFinger_ = -1;
   static inline bool captured_[3] = {false, false, false};
   static inline std::unordered_set<int> capturedTouches_;

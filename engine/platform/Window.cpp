@@ -32,6 +32,18 @@ WindowState& W() {
 }
 
 void CursorHook(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+void TextEntryHook(bool on, Rect area) {
+  if (!on) {
+    SDL_StopTextInput();
+    return;
+  }
+  // The rectangle is in drawable pixels; SDL places the candidate window in window coordinates.
+  const float k = W().pixelScale > 0 ? W().pixelScale : 1.0f;
+  SDL_Rect r{static_cast<int>(area.x / k), static_cast<int>(area.y / k), static_cast<int>(area.width / k),
+             static_cast<int>(area.height / k)};
+  SDL_SetTextInputRect(&r);
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
 
 void SendPause(bool paused) {
   auto& s = W();
@@ -105,6 +117,9 @@ bool Window::Open(const WindowOptions& o) {
   RefreshSize();
   Input::cursorHook = &CursorHook;
   CursorHook(Input::cursorVisible());
+  // Text entry (and the input method's windows) only while a text field has the keyboard.
+  Input::textEntryHook = &TextEntryHook;
+  TextEntryHook(Input::textEntryOn(), {});
   return true;
 }
 
@@ -112,6 +127,7 @@ void Window::Close() {
   auto& s = W();
   if (!s.window) return;
   Input::cursorHook = nullptr;
+  Input::textEntryHook = nullptr;
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   SDL_DestroyWindow(s.window);
   s.renderer = nullptr;
@@ -275,6 +291,12 @@ void Window::HandleEvent(const SDL_Event& e) {
       Input::FeedTouch(static_cast<int>(e.tfinger.fingerId), ph, p);
       break;
     }
+    case SDL_TEXTINPUT:
+      Input::FeedText(e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      Input::FeedComposition(e.edit.text);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (e.key.repeat) break;

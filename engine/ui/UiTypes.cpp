@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -39,6 +40,7 @@ void RegisterUiTypes() {
   TypeRegistry::Register<Selectable>("Selectable");
   TypeRegistry::Register<Button>("Button");
   TypeRegistry::Register<Slider>("Slider");
+  TypeRegistry::Register<TextField>("TextField");
   TypeRegistry::Register<ScrollRect>("ScrollRect");
   TypeRegistry::Register<Joystick>("Joystick");
   TypeRegistry::Register<EventTrigger>("EventTrigger");

@@ -62,6 +62,19 @@ const std::set<std::string>& Compliance::Holidays() {
         std::snprintf(buf, sizeof buf, "%04d-%s", y, md);
         d.insert(buf);
       }
+    // The lunar holidays move every year and their days off are fixed by each year's published
+    // schedule: the days off of the Spring Festival, Qingming, the Dragon Boat Festival and the
+    // Mid-Autumn Festival of the years whose schedules are out; later years come from the file.
+    for (const char* day : {
+             "2024-02-10", "2024-02-11", "2024-02-12", "2024-02-13", "2024-02-14", "2024-02-15", "2024-02-16",
+             "2024-02-17", "2024-04-04", "2024-04-05", "2024-04-06", "2024-06-08", "2024-06-09", "2024-06-10",
+             "2024-09-15", "2024-09-16", "2024-09-17",
+             "2025-01-28", "2025-01-29", "2025-01-30", "2025-01-31", "2025-02-01", "2025-02-02", "2025-02-03",
+             "2025-02-04", "2025-04-04", "2025-04-05", "2025-04-06", "2025-05-31", "2025-06-01", "2025-06-02",
+             // Mid-Autumn (6 October) fell inside the National Day holiday, 1 to 8 October
+             "2025-10-01", "2025-10-02", "2025-10-03", "2025-10-04", "2025-10-05", "2025-10-06", "2025-10-07",
+             "2025-10-08"})
+      d.insert(day);
     try {
       const std::string file = devservices::Settings("INKBLADE_SETTINGS").Get("INKBLADE_HOLIDAYS");
       std::ifstream in(file);

@@ -36,8 +36,9 @@ class Compliance {
   /// ("YYYY-MM-DD" days) and `minutesToday` already played.
   static ComplianceAnswer Check(const std::string& ageBand, const ChinaTime& now, const std::set<std::string>& holidays,
                                 int minutesToday);
-  /// The public holidays the game knows: the fixed-date ones of every year from 2024 to 2030, and the
-  /// days listed in the file the setting INKBLADE_HOLIDAYS names (one "YYYY-MM-DD" a line).
+  /// The public holidays the game knows: the fixed-date ones of every year from 2024 to 2030, the days
+  /// off of the lunar holidays of 2024 and 2025, and the days listed in the file the setting
+  /// INKBLADE_HOLIDAYS names (one "YYYY-MM-DD" a line).
   static const std::set<std::string>& Holidays();
   /// The clock the check reads (milliseconds since the epoch); tests put their own.
   static std::function<int64_t()> clock;

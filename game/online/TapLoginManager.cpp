@@ -8,6 +8,9 @@
 #include "engine/ui/Text.h"
 #include "online/Compliance.h"
 #include "online/OnlineEvents.h"
+#include "online/PlayTimeToday.h"
+#include "online/ServicesClient.h"
+#include "online/SignInPanel.h"
 #include "online/TapTDSUserManager.h"
 #include "services/devservices/Settings.h"
 
@@ -59,7 +62,13 @@ engine::Task TapLoginManager::AntiAddictionStartUp() {
   } else if (TapTDSUserManager* users = TapTDSUserManager::Instance()) {
     id = users->objectId;
   }
-  RunCheck();
+  TapTDSUserManager* users = TapTDSUserManager::Instance();
+  const bool unverified = !users || !users->currentUser || users->currentUser->ageBand == "unverified";
+  if (unverified && SignInPanel::Instance()) {
+    if (!askingRealName_) AskRealName();
+  } else {
+    RunCheck();
+  }
   const ChinaTime t = ChinaTime::FromUtcMs(Compliance::clock());
   char time[24];
   std::snprintf(time, sizeof time, "%02d:%02d", t.hour, t.minute);
@@ -70,16 +79,38 @@ engine::Task TapLoginManager::AntiAddictionStartUp() {
   co_return;
 }
 
+engine::Task TapLoginManager::AskRealName() {
+  askingRealName_ = true;
+  for (;;) {
+    SignInPanel* screen = SignInPanel::Instance();
+    if (!screen) break;
+    std::optional<std::string> birthDate = co_await screen->AskBirthDate();
+    if (!birthDate) break;  // the window was closed: the check answers 9002
+    nlohmann::json body = nlohmann::json::object();
+    body["birthDate"] = *birthDate;
+    ServiceAnswer a = co_await ServicesClient::Request("POST", "/v1/users/me/realname", body, true);
+    // Verified meanwhile elsewhere: the account as it stands now.
+    if (a.status == 409) a = co_await ServicesClient::Request("GET", "/v1/session", nullptr, true);
+    if (a.ok() && a.body.contains("user")) {
+      if (TapTDSUserManager* users = TapTDSUserManager::Instance(); users && users->currentUser)
+        users->currentUser->ageBand = OnlineUser::FromJson(a.body["user"]).ageBand;
+      if (SignInPanel* s = SignInPanel::Instance()) s->HideAll();
+      break;
+    }
+    Debug::Log("real name refused: " + std::to_string(a.status) + " " + a.message());
+    if (SignInPanel* s = SignInPanel::Instance()) s->ShowRealNameMessage("认证失败：" + a.message());
+  }
+  askingRealName_ = false;
+  RunCheck();
+}
+
 void TapLoginManager::RunCheck() {
   TapTDSUserManager* users = TapTDSUserManager::Instance();
   const std::string band = users && users->currentUser ? users->currentUser->ageBand : "unverified";
   const ChinaTime now = ChinaTime::FromUtcMs(Compliance::clock());
-  if (now.Date() != today) {
-    today = now.Date();
-    secondsToday = 0;
-  }
-  const ComplianceAnswer a =
-      Compliance::Check(band, now, Compliance::Holidays(), static_cast<int>(secondsToday / 60));
+  PlayTimeToday::Keep();
+  const double played = PlayTimeToday::Seconds(now.Date());
+  const ComplianceAnswer a = Compliance::Check(band, now, Compliance::Holidays(), static_cast<int>(played / 60));
   const double wait = a.code == Compliance::kAllowed && a.secondsLeft >= 0
                           ? std::min<double>(kCheckSeconds, static_cast<double>(a.secondsLeft))
                           : kCheckSeconds;
@@ -88,13 +119,28 @@ void TapLoginManager::RunCheck() {
 }
 
 void TapLoginManager::Update() {
-  if (allowed) secondsToday += engine::Time::unscaledDeltaTime;
+  if (allowed) {
+    PlayTimeToday::Add(ChinaTime::FromUtcMs(Compliance::clock()).Date(), engine::Time::unscaledDeltaTime);
+    unkept_ += engine::Time::unscaledDeltaTime;
+    if (unkept_ >= PlayTimeToday::kKeepEverySeconds) {
+      unkept_ = 0;
+      PlayTimeToday::Keep();
+    }
+  }
   if (nextCheckAt >= 0 && engine::Time::unscaledTime >= nextCheckAt) RunCheck();
 }
 
 void TapLoginManager::OnApplicationPause(bool paused) {
-  if (!paused && nextCheckAt >= 0) RunCheck();
+  if (paused) PlayTimeToday::Keep();
+  else if (nextCheckAt >= 0) RunCheck();
 }
+
+void TapLoginManager::OnApplicationQuit() {
+  Singleton::OnApplicationQuit();
+  PlayTimeToday::Keep();
+}
+
+void TapLoginManager::OnDestroy() { PlayTimeToday::Keep(); }
 
 void TapLoginManager::OnComplianceResult(int code, const std::string& message) {
   allowed = code == 500;

@@ -1,7 +1,9 @@
 #pragma once
 // Reacts to a successful sign-in: the status lines, the analytics events, and the play-time compliance
 // check, asked again every 120 s (sooner when the allowed time runs out first) and on resume; while
-// compliance is not granted the blocking panel stays up with the code's message.
+// compliance is not granted the blocking panel stays up with the code's message. An account without a
+// real name is asked for it on the real-name screen first; closing that window answers 9002. The time
+// played today is kept across launches (PlayTimeToday).
 #include <string>
 
 #include "common/Singleton.h"
@@ -21,8 +23,10 @@ class TapLoginManager : public common::Singleton<TapLoginManager> {
   void Awake() override;
   /// Counts the minutes played today while play is allowed, and asks again when the check falls due.
   void Update() override;
-  /// Asks again on resume.
+  /// Asks again on resume; keeps the time played today on pause.
   void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
 
   /// Reacts to a successful sign-in of `userid`.
   void LoginSuccess(std::string userid);
@@ -51,9 +55,6 @@ class TapLoginManager : public common::Singleton<TapLoginManager> {
   std::string userProfile;
   std::string profile;
 
-  /// Minutes played today (China's date), and that date.
-  double secondsToday = 0;
-  std::string today;
   /// Whether play is allowed now, and the unscaled time at which to ask again (negative: not asked yet).
   bool allowed = false;
   double nextCheckAt = -1;
@@ -61,4 +62,8 @@ class TapLoginManager : public common::Singleton<TapLoginManager> {
 
  private:
   void RunCheck();
+  /// Asks for the real name on the real-name screen until it is given or the window is closed.
+  engine::Task AskRealName();
+  bool askingRealName_ = false;
+  double unkept_ = 0;  // seconds counted since the count was last written
 };

@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
 #include "online/ServicesClient.h"
+#include "online/SignInPanel.h"
 #include "online/TapLoginManager.h"
 #include "services/devservices/Crypto.h"
 #include "services/devservices/Settings.h"
@@ -16,17 +17,22 @@ using nlohmann::json;
 
 namespace {
 
-/// The store account of this device: made once, kept in the data folder beside the kept sign-in.
-json DeviceAccount() {
-  const std::string path = engine::Platform::PathInDataFolder("services_account.json");
-  if (json j = ServicesClient::ReadKeptJson(path); j.is_object() && j.contains("username") && j.contains("password"))
+std::string AccountPath() { return engine::Platform::PathInDataFolder("services_account.json"); }
+
+/// The store account kept on this device, or null when none is.
+json KeptAccount() {
+  if (json j = ServicesClient::ReadKeptJson(AccountPath());
+      j.is_object() && j.contains("username") && j.contains("password") && j["username"].is_string() &&
+      j["password"].is_string())
     return j;
-  std::random_device rd;
-  json j{{"username", "device-" + devservices::crypto::RandomHex(6)},
-         {"password", devservices::crypto::RandomHex(16)},
-         {"nickname", "剑客" + std::to_string(1000 + rd() % 9000)}};
-  ServicesClient::WriteKept(path, j);  // written whole or not at all: a crash never costs the device its account
-  return j;
+  return nullptr;
+}
+
+/// A new store account for this device, with `nickname`; kept once its first sign-in succeeds.
+json NewAccount(const std::string& nickname) {
+  return json{{"username", "device-" + devservices::crypto::RandomHex(6)},
+              {"password", devservices::crypto::RandomHex(16)},
+              {"nickname", nickname}};
 }
 
 }  // namespace
@@ -61,10 +67,31 @@ engine::Task TapTDSUserManager::CheckLogin() {
 }
 
 engine::Task TapTDSUserManager::Login() {
-  const json account = DeviceAccount();
+  json account = KeptAccount();
+  SignInPanel* screen = SignInPanel::Instance();
+  if (account.is_null()) {
+    if (screen) {
+      // No account on this device yet: the sign-in screen makes one with the nickname typed.
+      std::optional<std::string> nickname = co_await screen->AskNickname("");
+      if (!nickname) {
+        Debug::LogFormat("encounter exception:{0} message:{1}", kCancelled, "the player cancelled the sign-in");
+        Debug::Log("登录取消");
+        Login();
+        co_return;
+      }
+      account = NewAccount(*nickname);
+    } else {
+      // A scene without the sign-in screen (a level opened directly) signs in with a device account.
+      std::random_device rd;
+      account = NewAccount("剑客" + std::to_string(1000 + rd() % 9000));
+    }
+  }
   ServiceAnswer a = co_await ServicesClient::Request("POST", "/v1/signin/account", account);
   if (a.ok()) {
+    // kept whole or not at all: a crash never costs the device its account
+    ServicesClient::WriteKept(AccountPath(), account);
     ServicesClient::KeepSession(a.body.value("token", ""));
+    if (SignInPanel* s = SignInPanel::Instance()) s->HideAll();
     OnlineUser user = OnlineUser::FromJson(a.body["user"]);
     Debug::Log("login success" + user.nickname.value_or(""));
     (void)user.avatar;
@@ -72,7 +99,8 @@ engine::Task TapTDSUserManager::Login() {
     co_return;
   }
   Debug::LogFormat("encounter exception:{0} message:{1}", a.status, a.message());
-  if (a.status == 80002) Debug::Log("登录取消");
+  if (a.status == kCancelled) Debug::Log("登录取消");
+  if (SignInPanel* s = SignInPanel::Instance()) s->ShowSignInMessage("登录失败，稍后重试：" + a.message());
   co_await engine::Delay(kRetryMilliseconds, engine::DelayTime::Unscaled);
   Login();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Signs the player in to the developer services; the signed-in user is the player's identity for the
 // leaderboards. A kept sign-in resumes silently; otherwise the player's store account signs in (on a
-// desktop, the store account of this device, made on first launch), asked for again after any failure.
+// desktop, the store account of this device: made on first launch through the game's sign-in screen,
+// signed in again silently while it is kept), asked for again after any failure or cancellation.
 #include <optional>
 #include <string>
 
@@ -28,8 +29,10 @@ class TapTDSUserManager : public common::Singleton<TapTDSUserManager> {
 
   static void Reflect(engine::TypeBuilder<TapTDSUserManager>& t);
 
-  /// Seconds between a failed sign-in and the next attempt.
+  /// Milliseconds between a failed sign-in and the next attempt.
   static constexpr long kRetryMilliseconds = 2000;
+  /// The store's code of a sign-in the player cancelled.
+  static constexpr int kCancelled = 80002;
 
   // ---- fields, in declaration order ----
   std::string appId;

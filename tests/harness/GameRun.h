@@ -23,9 +23,12 @@ struct GameRun {
 /// Runs the game with `args` and SDL's dummy drivers, writing NAME.json (the state dump), NAME.out,
 /// NAME.err, NAME.txt (the script, when `script` is not empty) and the data folder NAME_data in `dir`,
 /// given with a trailing separator so the save file lies inside it.
-/// `prefix` goes before the binary on the command line (environment settings, taskset, timeout).
+/// `prefix` goes before the binary on the command line (environment settings, taskset, timeout). The data
+/// folder keeps an adult's device account (KeepAdultAccount) unless `firstSignIn`: then the start screen
+/// asks for the sign-in as on a device's first launch.
 inline GameRun RunGame(const std::filesystem::path& dir, const std::string& name, const std::string& args,
-                       const std::string& script = "", const std::string& prefix = "") {
+                       const std::string& script = "", const std::string& prefix = "", bool firstSignIn = false) {
+  if (!firstSignIn) KeepAdultAccount((dir / (name + "_data")).string());
   const std::filesystem::path scriptFile = dir / (name + ".txt"), dump = dir / (name + ".json");
   const std::filesystem::path out = dir / (name + ".out"), err = dir / (name + ".err");
   std::filesystem::remove(dump);

@@ -39,6 +39,15 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
+void KeepAdultAccount(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = std::filesystem::path(folder) / "services_account.json";
+  if (std::filesystem::exists(file)) return;
+  // The sign-in makes the account with this birth date on the first launch, as if its real name was given.
+  std::ofstream(file) << R"({"username": "device-test", "password": "kept-test-password", )"
+                      << R"("nickname": "试剑人", "birthDate": "1990-01-01"})" << "\n";
+}
+
 TestHost::TestHost() {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

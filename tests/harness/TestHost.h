@@ -25,6 +25,11 @@ inline void (*installModules)() = nullptr;
 /// The whole file as bytes (empty when it cannot be read): fixtures and expected outputs.
 std::string ReadFile(const std::string& path);
 
+/// Keeps a device account of an adult in the data folder `folder` (made when missing), as a player
+/// who signed up and gave a real name on an earlier launch would have: the start screen then signs in
+/// silently and plays freely, for tests of anything but the sign-in itself.
+void KeepAdultAccount(const std::string& folder);
+
 class TestHost {
  public:
   TestHost();

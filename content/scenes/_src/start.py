@@ -14,6 +14,7 @@ import start_boards
 import start_upright
 import start_settings
 import start_ads
+import start_signin
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -192,6 +193,7 @@ def canvas(levels):
         start_shop.shop_button(), start_settings.settings_button(c), start_ads.coin_button(c),
         *start_boards.canvas_children(brush_button, shade),
         mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(), start_settings.screen(),
+        *start_signin.canvas_children(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
     ])
 
@@ -234,7 +236,8 @@ def scene():
             "startLevelManager": f"{c}/LevelPanel:StartLevelManager", "textVersion": f"{c}/Version:Text",
             "bundleVersionCode": 1, "coverPanel": f"{c}/Cover",
             "missionPanel": f"{c}/MissionPanel", "clearConfirmPanel": f"{c}/ClearConfirm"}]},
-        *start_boards.scene_objects(),
+        *start_signin.scene_objects(),
+        *start_boards.scene_objects(start_signin.LOGIN_FIELDS),
         *start_ads.scene_objects(c),
     ]}
 

@@ -73,11 +73,11 @@ def canvas_children(brush_button, shade):
     return [opener] + status + [panel]
 
 
-def scene_objects():
+def scene_objects(login_fields=None):
     """The online managers: sign-in and compliance first, so they are ready when a sign-in comes back, then the
-    boards and the screen's rows."""
+    boards and the screen's rows. `login_fields` gives the compliance manager its blocking panel."""
     return [
-        {"name": "TapLogin", "components": [{"type": "TapLoginManager"}]},
+        {"name": "TapLogin", "components": [{"type": "TapLoginManager", **(login_fields or {})}]},
         {"name": "TapTDS", "components": [{"type": "TapTDSUserManager"}]},
         {"name": "LeaderBoards", "components": [
             {"type": "LeaderBoard"},

@@ -52,8 +52,10 @@ TEST(ScriptReader, RefusesBadLinesNamingFileAndLine) {
       {"1 key \"Left Shift\n", "s.txt:1: a quote is not closed"},
       {"1 wheel\n", "s.txt:1: \"wheel\" expects the notches turned"},
       {"1 wheel 0\n", "s.txt:1: \"wheel\" expects the notches turned"},
+      {"1 type\n", "s.txt:1: \"type\" expects the text typed"},
+      {"1 type \"\"\n", "s.txt:1: \"type\" expects the text typed"},
       {"1 swipe /A\n",
-       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, focus or quit)"},
+       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus or quit)"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> out;
@@ -72,8 +74,9 @@ TEST(ScriptReader, ReadsGesturesQuotedWordsAndKeysByTheirSdlNames) {
       "3.5 key \"left shift\"\n"
       "4 key \"#\" # the key, then a comment\n"
       "4 key \"\\\"\"\n"
-      "4 up 3 4\n");
-  ASSERT_EQ(e.size(), 8u);
+      "4 up 3 4\n"
+      "5 type \"墨 \\\"剑\"\n");
+  ASSERT_EQ(e.size(), 9u);
   EXPECT_EQ(e[0].kind, "tap");
   EXPECT_EQ(e[0].path, "/MainCanvas/HUD/PauseButton");
   EXPECT_EQ(e[1].kind, "hold");
@@ -89,6 +92,8 @@ TEST(ScriptReader, ReadsGesturesQuotedWordsAndKeysByTheirSdlNames) {
   EXPECT_EQ(e[5].key, "#");
   EXPECT_EQ(e[6].key, "\"");
   EXPECT_EQ(e[7].line, 8);
+  EXPECT_EQ(e[8].kind, "type");
+  EXPECT_EQ(e[8].text, "墨 \"剑");
 }
 
 /// What Input held after one frame's script step.
@@ -283,6 +288,19 @@ TEST_F(ScriptPlayerTest, AKeyIsDownOnItsFrameAndUpOnTheNext) {
   EXPECT_TRUE(player.finished());
 }
 
+TEST_F(ScriptPlayerTest, TypedTextArrivesOnItsFrameOnly) {
+  CanvasScene(kCornerButton);
+  ScriptPlayer player("s.txt", Parse("0.1 type \"剑客\"\n0.1 type ab\n"));
+  std::vector<std::string> typed;
+  for (int i = 0; i < 12; ++i) {
+    Frame(player);
+    typed.push_back(Input::inputString());
+  }
+  EXPECT_EQ(std::count(typed.begin(), typed.end(), "剑客ab"), 1) << "both lines in one frame, in order";
+  EXPECT_EQ(std::count(typed.begin(), typed.end(), ""), 11);
+  EXPECT_TRUE(player.finished());
+}
+
 TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
   const std::string file =
       (std::filesystem::temp_directory_path() / ("recorder_" + std::to_string(::getpid()) + ".txt")).string();
@@ -302,6 +320,7 @@ TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
     rec.SetFrameTime(0.75f);
     Input::FeedMouseButton(1, true, {1, 1});  // the script has no right button
     Input::FeedMouseButton(0, false, {30, 40});
+    Input::FeedText("墨 \"剑");
     rec.Focus(false);
     rec.SetFrameTime(1.0f);
     rec.Focus(true);
@@ -313,8 +332,8 @@ TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
   EXPECT_EQ(text.rfind("# recorded input at 1280x720 screen pixels: replay with --size 1280x720 --script ", 0), 0u)
       << text;
   const auto e = Parse(text);
-  ASSERT_EQ(e.size(), 8u) << text;
-  const std::vector<std::string> kinds{"move", "down", "key", "key", "up", "focus", "focus", "quit"};
+  ASSERT_EQ(e.size(), 9u) << text;
+  const std::vector<std::string> kinds{"move", "down", "key", "key", "up", "type", "focus", "focus", "quit"};
   for (size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].kind, kinds[i]) << i << "\n" << text;
   EXPECT_FLOAT_EQ(e[0].time, 0.5f);
   EXPECT_FLOAT_EQ(e[0].x, 11);
@@ -323,9 +342,10 @@ TEST(InputRecorderTest, ItsLinesReadBackAsTheSameInput) {
   EXPECT_EQ(e[2].key, "Left Shift");
   EXPECT_EQ(e[3].key, "#");
   EXPECT_FLOAT_EQ(e[4].y, 40);
-  EXPECT_FALSE(e[5].flag);
-  EXPECT_TRUE(e[6].flag);
-  EXPECT_FLOAT_EQ(e[7].time, 1.0f);
+  EXPECT_EQ(e[5].text, "墨 \"剑");
+  EXPECT_FALSE(e[6].flag);
+  EXPECT_TRUE(e[7].flag);
+  EXPECT_FLOAT_EQ(e[8].time, 1.0f);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ class SceneChangeRuns : public ::testing::Test {
   Json Run(const RunSpec& r, const std::string& script, int frames) {
     const fs::path scriptFile = dir / (r.name + ".txt"), dump = dir / (r.name + ".json"), log = dir / (r.name + ".log");
     std::ofstream(scriptFile) << script;
+    testing_host::KeepAdultAccount((dir / r.name).string());
     std::ostringstream cmd;
     cmd << "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
     if (r.readDelayMs > 0) cmd << "GAME_TEST_LOAD_DELAY_MS=" << r.readDelayMs << " ";

@@ -78,6 +78,7 @@ class Shop : public ::testing::Test {
     data_ = dir_ + "/" + std::to_string(std::hash<std::string>{}(name)) + "/";
     fs::create_directories(data_);
     engine::Platform::SetPersistentDataPath(data_);
+    testing_host::KeepAdultAccount(data_);
   }
 
   /// The start screen with its shop opened from its button.
