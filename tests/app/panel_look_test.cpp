@@ -76,6 +76,7 @@ class PanelLook : public ::testing::TestWithParam<PanelCase> {
     PlayerPrefs::DeleteAll();
     for (const char* f : {"savedata.json", "savedata.json.bak"}) fs::remove(Platform::persistentDataPath() + f);
     SaveLoadManager::currentData = PlayerData();
+    testing_host::KeepAdultAccount(Platform::persistentDataPath());  // a returning player: no sign-in screen
     assists_.Install();
     Random::InitState(1);
   }

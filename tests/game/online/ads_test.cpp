@@ -187,6 +187,7 @@ TEST_P(Adverts, NoFillAndLoadErrorsShowAMessageAndLeaveTheButtonUsable) {
 }
 
 TEST_P(Adverts, ACoinVideoOnTheStartScreenAddsItsCoinsAndSavesThem) {
+  testing_host::KeepAdultAccount(data.string());  // a returning player: no sign-in screen over the start screen
   engine::SceneManager::LoadScene("Start");
   host.Step(2);
   SignIn();
@@ -205,6 +206,7 @@ TEST_P(Adverts, ACoinVideoOnTheStartScreenAddsItsCoinsAndSavesThem) {
 }
 
 TEST_P(Adverts, HoldingAShopAdvertCardPlaysAVideoWhoseVerifiedRewardUnlocksThatCard) {
+  testing_host::KeepAdultAccount(data.string());  // a returning player: no sign-in screen over the start screen
   engine::SceneManager::LoadScene("Start");
   host.Step(2);
   Tap("/MainCanvas/ShopButton");
