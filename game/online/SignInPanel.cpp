@@ -113,7 +113,7 @@ std::string SignInPanel::BirthDate(const std::string& year, const std::string& m
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   const int monthDays = m >= 1 && m <= 12 ? kDays[m - 1] + (m == 2 && leap ? 1 : 0) : 0;
-  char buf[32];
+  char buf[48];  // room for any three ints, though only a checked date is kept
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   if (year.size() != 4 || y < 1900 || monthDays == 0 || d < 1 || d > monthDays || std::string(buf) > today) {
     why = "出生日期不正确";
