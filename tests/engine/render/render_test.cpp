@@ -107,6 +107,40 @@ TEST_F(RenderFixture, SpriteDrawModesFillTheirSize) {
   EXPECT_TRUE(Near(At(img, {1.3f, 0}), 255, 255, 255)) << "simple mode keeps the sprite's own size";
 }
 
+TEST_F(RenderFixture, WhatLiesOffTheScreenCostsNoDrawCall) {
+  // Two reds on the screen with a blue far to the right between them in the drawing order: the blue, had it
+  // been sent, would have split the reds into calls of their own.
+  std::string red = Square("red", "#FF0000"), blue = Square("blue", "#0000FF");
+  auto* a = AddSprite("A", red, {-2, 0, 0});
+  auto* b = AddSprite("B", blue, {40, 0, 0});
+  auto* c = AddSprite("C", red, {2, 0, 0});
+  a->sortingOrder = 0;
+  b->sortingOrder = 1;
+  c->sortingOrder = 2;
+  Image img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 1);
+  EXPECT_TRUE(Near(At(img, {-2, 0}), 255, 0, 0));
+  EXPECT_TRUE(Near(At(img, {2, 0}), 255, 0, 0));
+  // A sprite reaching onto the screen from off it is drawn.
+  b->transform()->set_position({9.2f, 0, 0});
+  img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 3);
+  EXPECT_TRUE(Near(At(img, {8.8f, 0}), 0, 0, 255));
+
+  // A tiled floor many screens wide sends only its tiles on the screen, and fills the screen.
+  b->gameObject()->SetActive(false);
+  c->gameObject()->SetActive(false);
+  a->transform()->set_position({0, 0, 1});
+  a->drawMode = SpriteDrawMode::Tiled;
+  a->size = {200, 120};
+  img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 1);
+  EXPECT_LE(Renderer::lastCulledQuads(), 200 * 120);
+  EXPECT_GE(Renderer::lastCulledQuads(), 200 * 120 - 20 * 12) << "at most the tiles of the screen are sent";
+  for (Vector2 p : {Vector2{-8.7f, 4.7f}, Vector2{8.7f, -4.7f}, Vector2{0, 0}})
+    EXPECT_TRUE(Near(At(img, p), 255, 0, 0)) << p.x << "," << p.y;
+}
+
 TEST_F(RenderFixture, ResolverLabelSwapChangesThePicture) {
   auto lib = std::make_shared<SpriteLibraryAsset>();
   lib->AddCategoryLabel(Sprite::Load(Square("red", "#FF0000")), "cap", "红");
