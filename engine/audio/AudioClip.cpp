@@ -31,10 +31,11 @@ ClipTables& T() {
 
 constexpr const char* kSynthPrefix = "synth:";
 
-/// Linear resampling of interleaved stereo: exact lengths (SDL's stream resampler keeps a tail back).
-std::vector<float> Resample(const std::vector<float>& in, int fromRate) {
-  size_t inFrames = in.size() / 2;
-  if (fromRate == AudioClip::kRate || inFrames == 0) return in;
+/// Linear resampling of `samples` floats of interleaved stereo: exact lengths (SDL's stream resampler keeps
+/// a tail back).
+std::vector<float> Resample(const float* in, size_t samples, int fromRate) {
+  size_t inFrames = samples / 2;
+  if (fromRate == AudioClip::kRate || inFrames == 0) return std::vector<float>(in, in + inFrames * 2);
   const double step = static_cast<double>(fromRate) / AudioClip::kRate;
   auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
   std::vector<float> out(outFrames * 2);
@@ -48,7 +49,9 @@ std::vector<float> Resample(const std::vector<float>& in, int fromRate) {
   return out;
 }
 
-/// Any PCM the SDL can describe -> interleaved float stereo at the mix rate.
+/// Any PCM the SDL can describe -> interleaved float stereo at the mix rate. A music track is tens of
+/// megabytes decoded, so the samples are copied as few times as the conversion allows: once when they are
+/// float stereo already, else converted in one buffer that becomes the clip's when no resampling is due.
 bool ConvertToMix(const void* buf, size_t bytes, SDL_AudioFormat fmt, int channels, int rate,
                   std::vector<float>& out, std::string& error) {
   // Sample format and channel layout through SDL at the source rate (exact), then our own resampling.
@@ -57,19 +60,27 @@ bool ConvertToMix(const void* buf, size_t bytes, SDL_AudioFormat fmt, int channe
     error = std::string("cannot convert the sound: ") + SDL_GetError();
     return false;
   }
+  if (!cvt.needed) {
+    out = Resample(static_cast<const float*>(buf), bytes / sizeof(float), rate);
+    return true;
+  }
   cvt.len = static_cast<int>(bytes);
-  std::vector<Uint8> work(bytes * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+  const size_t workBytes = bytes * static_cast<size_t>(std::max(cvt.len_mult, 1));
+  std::vector<float> work((workBytes + sizeof(float) - 1) / sizeof(float));
   std::memcpy(work.data(), buf, bytes);
-  cvt.buf = work.data();
-  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+  cvt.buf = reinterpret_cast<Uint8*>(work.data());
+  if (SDL_ConvertAudio(&cvt) < 0) {
     error = std::string("cannot convert the sound: ") + SDL_GetError();
     return false;
   }
-  size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes;
-  std::vector<float> stereo(outBytes / sizeof(float));
-  std::memcpy(stereo.data(), work.data(), stereo.size() * sizeof(float));
-  stereo.resize(stereo.size() / AudioClip::kChannels * AudioClip::kChannels);
-  out = Resample(stereo, rate);
+  const size_t samples = static_cast<size_t>(cvt.len_cvt) / sizeof(float) / AudioClip::kChannels * AudioClip::kChannels;
+  if (rate != AudioClip::kRate) {
+    out = Resample(work.data(), samples, rate);
+    return true;
+  }
+  work.resize(samples);
+  if (work.capacity() > samples + samples / 8) work.shrink_to_fit();
+  out = std::move(work);
   return true;
 }
 

@@ -43,6 +43,18 @@ void RenderContext::AddGeometry(SDL_Texture* texture, const SDL_Vertex* v, int c
 }
 
 void RenderContext::AddQuad(SDL_Texture* texture, const Vector2 c[4], const Vector2 uv[4], SDL_Color color) {
+  // Off the screen it would cost a vertex pass and, with a texture of its own, a draw call that ends the batch.
+  float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, c[i].x);
+    x1 = std::max(x1, c[i].x);
+    y0 = std::min(y0, c[i].y);
+    y1 = std::max(y1, c[i].y);
+  }
+  if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(width_) || y0 > static_cast<float>(height_)) {
+    ++culled_;
+    return;
+  }
   SDL_Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{c[i].x, c[i].y}, color, {uv[i].x, uv[i].y}};
   if (software_) {

@@ -29,11 +29,14 @@ class RenderContext {
   void AddGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count, const int* indices, int indexCount);
   /// Queues a quad: corners in order (0,1,2,3) around the quad, with their texture coordinates. On the software
   /// renderer an axis-aligned quad is snapped to whole pixels, so quads sharing an edge meet without a crack.
+  /// A quad wholly off the screen is dropped.
   void AddQuad(SDL_Texture* texture, const Vector2 corners[4], const Vector2 uvs[4], SDL_Color color);
   /// Sends what is queued.
   void Flush();
   /// SDL geometry calls made so far.
   int drawCalls() const { return drawCalls_; }
+  /// Quads dropped so far for lying off the screen.
+  int culledQuads() const { return culled_; }
 
   static SDL_Color ToSDL(const Color& c);
   /// Rounds the corners of a quad (in order around it) to whole pixels when it is axis-aligned: the software
@@ -50,6 +53,7 @@ class RenderContext {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int drawCalls_ = 0;
+  int culled_ = 0;
   bool errorLogged_ = false;
   bool software_ = false;  // SDL's software renderer: axis-aligned quads are snapped to whole pixels
 };

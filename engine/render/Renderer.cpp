@@ -29,7 +29,7 @@ struct RendererState {
   std::vector<Overlay> overlays;
   int nextId = 1;
   bool framePending = false;
-  int frames = 0, drawCalls = 0, drawn = 0;
+  int frames = 0, drawCalls = 0, drawn = 0, culled = 0;
   int overlayCalls = 0, overlayTriangles = 0;
   // Lens distortion draws the world into this first.
   SDL_Texture* target = nullptr;
@@ -40,6 +40,10 @@ struct RendererState {
   Vignette vignetteLook;
   float vignetteAspect = 0;
   unsigned vignetteGen = 0;
+  // On a graphics device: the vignette's mesh for this look and frame size.
+  std::vector<SDL_Vertex> vignetteMesh;
+  std::vector<int> vignetteIndices;
+  int vignetteMeshW = 0, vignetteMeshH = 0;
 };
 RendererState& R() {
   static RendererState s;
@@ -61,6 +65,42 @@ void DrawVignette(SDL_Renderer* ren, int w, int h) {
   if (!v.active || v.intensity() <= 0) return;
   auto& s = R();
   float aspect = static_cast<float>(w) / static_cast<float>(h);
+  SDL_RendererInfo info;
+  const bool software = SDL_GetRendererInfo(ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!software) {
+    // On a graphics device the darkening is a mesh of vertex colours (the coverage at each grid point, shaded
+    // between them), not a screen-sized texture lookup per pixel: the same picture within a level or two of
+    // 255, at a fraction of the cost where the device is a software rasteriser.
+    if (!(s.vignetteLook == v) || s.vignetteMeshW != w || s.vignetteMeshH != h || s.vignetteMesh.empty()) {
+      const int GX = 64, GY = 36;
+      SDL_Color c = RenderContext::ToSDL(v.color);
+      s.vignetteMesh.clear();
+      s.vignetteIndices.clear();
+      for (int j = 0; j <= GY; ++j)
+        for (int i = 0; i <= GX; ++i) {
+          const float u = static_cast<float>(i) / GX, t = static_cast<float>(j) / GY;
+          const float a = v.Coverage({u, 1.0f - t}, aspect);
+          s.vignetteMesh.push_back({{u * static_cast<float>(w), t * static_cast<float>(h)},
+                                    {c.r, c.g, c.b, static_cast<Uint8>(std::lround(a * c.a))},
+                                    {0, 0}});
+        }
+      for (int j = 0; j < GY; ++j)
+        for (int i = 0; i < GX; ++i) {
+          const int a = j * (GX + 1) + i, b = a + 1, cc = a + GX + 1, d = cc + 1;
+          if (s.vignetteMesh[a].color.a == 0 && s.vignetteMesh[b].color.a == 0 && s.vignetteMesh[cc].color.a == 0 &&
+              s.vignetteMesh[d].color.a == 0)
+            continue;  // clear in the middle: nothing to blend
+          s.vignetteIndices.insert(s.vignetteIndices.end(), {a, b, d, a, d, cc});
+        }
+      s.vignetteLook = v;
+      s.vignetteMeshW = w;
+      s.vignetteMeshH = h;
+    }
+    if (!s.vignetteIndices.empty())
+      SDL_RenderGeometry(ren, nullptr, s.vignetteMesh.data(), static_cast<int>(s.vignetteMesh.size()),
+                         s.vignetteIndices.data(), static_cast<int>(s.vignetteIndices.size()));
+    return;
+  }
   if (!s.vignette || !s.vignette->valid() || s.vignetteGen != Window::rendererGeneration() || !(s.vignetteLook == v) ||
       std::fabs(s.vignetteAspect - aspect) > 1e-3f) {
     const int TW = 192, TH = std::clamp(static_cast<int>(std::lround(TW / aspect)), 16, 512);
@@ -121,6 +161,7 @@ int Renderer::height() { return Window::sdlRenderer() ? Window::height() : 0; }
 int Renderer::framesRendered() { return R().frames; }
 int Renderer::lastDrawCalls() { return R().drawCalls; }
 int Renderer::lastDrawnCount() { return R().drawn; }
+int Renderer::lastCulledQuads() { return R().culled; }
 int Renderer::overlayDrawCalls() { return R().overlayCalls; }
 int Renderer::overlayQuads() { return (R().overlayTriangles + 1) / 2; }
 void Renderer::CountOverlayGeometry(int triangles) {
@@ -180,6 +221,7 @@ void Renderer::RenderFrame() {
     for (auto& it : items) it.r->Draw(ctx);
     ctx.Flush();
     calls = ctx.drawCalls();
+    s.culled = ctx.culledQuads();
   }
   if (distort) {
     SDL_SetRenderTarget(ren, nullptr);

@@ -49,6 +49,8 @@ class Renderer {
   static int framesRendered();
   static int lastDrawCalls();
   static int lastDrawnCount();
+  /// Quads of the last frame dropped for lying off the screen.
+  static int lastCulledQuads();
   /// Geometry calls and quads (two triangles each, rounded up) the overlays drew in the frame being drawn
   /// or, between frames, in the last one.
   static int overlayDrawCalls();

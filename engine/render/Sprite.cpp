@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <sstream>
 
 #include "engine/core/Assets.h"
@@ -54,12 +53,69 @@ std::map<std::string, std::shared_ptr<Sprite>>& Sprites() {
   return m;
 }
 
+bool NameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':'; }
+bool NameChar(char c) { return NameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool WordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
+bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+/// The attributes of one tag, name="value" or name='value' (scanned by hand: sheets are read while
+/// scenes load, where a regular expression engine cost a tenth of the start).
 std::map<std::string, std::string> Attributes(const std::string& tag) {
   std::map<std::string, std::string> out;
-  static const std::regex attr(R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*("([^"]*)"|'([^']*)'))re");
-  for (auto it = std::sregex_iterator(tag.begin(), tag.end(), attr); it != std::sregex_iterator(); ++it)
-    out[(*it)[1]] = (*it)[3].matched ? (*it)[3].str() : (*it)[4].str();
+  const size_t n = tag.size();
+  size_t i = 0;
+  while (i < n) {
+    if (!NameStart(tag[i])) {
+      ++i;
+      continue;
+    }
+    size_t nameEnd = i + 1;
+    while (nameEnd < n && NameChar(tag[nameEnd])) ++nameEnd;
+    size_t k = nameEnd;
+    while (k < n && Space(tag[k])) ++k;
+    bool ok = k < n && tag[k] == '=';
+    size_t close = 0;
+    if (ok) {
+      ++k;
+      while (k < n && Space(tag[k])) ++k;
+      ok = k < n && (tag[k] == '"' || tag[k] == '\'');
+      if (ok) {
+        close = tag.find(tag[k], k + 1);
+        ok = close != std::string::npos;
+      }
+    }
+    if (!ok) {
+      // Every later start inside this name ends at the same place and fails the same way.
+      i = nameEnd;
+      continue;
+    }
+    out[tag.substr(i, nameEnd - i)] = tag.substr(k + 1, close - k - 1);
+    i = close + 1;
+  }
   return out;
+}
+
+/// The next tag from `from` on (`<` letters, a word's end, ... `>`) with a data-sprite="..." attribute:
+/// its start and length, or npos.
+size_t NextSpriteTag(const std::string& text, size_t from, size_t& length) {
+  static const std::string key = "data-sprite";
+  for (size_t lt = text.find('<', from); lt != std::string::npos; lt = text.find('<', lt + 1)) {
+    size_t k = lt + 1;
+    while (k < text.size() && ((text[k] >= 'A' && text[k] <= 'Z') || (text[k] >= 'a' && text[k] <= 'z'))) ++k;
+    if (k == lt + 1 || (k < text.size() && WordChar(text[k]))) continue;
+    const size_t gt = text.find('>', k);
+    if (gt == std::string::npos) return std::string::npos;
+    for (size_t at = text.find(key, k); at != std::string::npos && at < gt; at = text.find(key, at + 1)) {
+      if (WordChar(text[at - 1])) continue;
+      size_t e = at + key.size();
+      while (e < gt && Space(text[e])) ++e;
+      if (e < gt && text[e] == '=') {
+        length = gt + 1 - lt;
+        return lt;
+      }
+    }
+  }
+  return std::string::npos;
 }
 
 std::vector<float> Numbers(const std::string& s) {
@@ -134,9 +190,10 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
     if (a.count("data-ppu")) sheet->ppu = std::max(1e-3f, Length(a["data-ppu"]));
     ReadVector2(a, "data-pivot", sheet->pivot);
     ReadBorder(a, sheet->border);
-    static const std::regex part(R"re(<[A-Za-z]+\b[^>]*\bdata-sprite\s*=[^>]*>)re");
-    for (auto it = std::sregex_iterator(sheet->text.begin(), sheet->text.end(), part); it != std::sregex_iterator(); ++it) {
-      auto pa = Attributes(it->str());
+    size_t length = 0;
+    for (size_t at = NextSpriteTag(sheet->text, 0, length); at != std::string::npos;
+         at = NextSpriteTag(sheet->text, at + length, length)) {
+      auto pa = Attributes(sheet->text.substr(at, length));
       Sprite::Sheet::Part p;
       p.rect = {Length(pa["x"]), Length(pa["y"]), Length(pa["width"]), Length(pa["height"])};
       ReadVector2(pa, "data-pivot", p.pivot);

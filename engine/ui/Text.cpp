@@ -123,7 +123,7 @@ SDL_Texture* Text::PageTexture(int page, Rect& uvRect) {
   uvRect = {0, 0, 1, 1};
   const auto& pages = generator_.pages();
   if (page < 0 || page >= static_cast<int>(pages.size())) return nullptr;
-  return pages[static_cast<size_t>(page)].first->PageTexture(pages[static_cast<size_t>(page)].second);
+  return GlyphAtlas::PageTexture(pages[static_cast<size_t>(page)], uvRect);
 }
 
 void Text::Reflect(TypeBuilder<Text>& t) {

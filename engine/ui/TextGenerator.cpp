@@ -255,10 +255,10 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
   float y = row == 0 ? top : row == 1 ? (top + bottom) * 0.5f + blockHeight * 0.5f : bottom + blockHeight;
 
   float scale = s.scaleFactor > 0 ? s.scaleFactor : 1.0f;
-  auto pageIndex = [&](GlyphAtlas* a, int page) {
+  auto pageIndex = [&](int page) {
     for (size_t i = 0; i < pages_.size(); ++i)
-      if (pages_[i].first == a && pages_[i].second == page) return static_cast<int>(i);
-    pages_.emplace_back(a, page);
+      if (pages_[i] == page) return static_cast<int>(i);
+    pages_.push_back(page);
     return static_cast<int>(pages_.size()) - 1;
   };
 
@@ -296,7 +296,7 @@ bool TextGenerator::Populate(const std::string& text, const TextGenerationSettin
         const float P = static_cast<float>(GlyphAtlas::kPageSize);
         float u0 = g->texels.x / P, u1 = (g->texels.x + g->texels.width) / P;
         float v1 = 1.0f - g->texels.y / P, v0 = 1.0f - (g->texels.y + g->texels.height) / P;
-        int page = pageIndex(atlas, g->page);
+        int page = pageIndex(g->page);
         q[0].position = {x0, y1, 0};
         q[0].uv0 = {u0, v1};
         q[1].position = {x1, y1, 0};

@@ -43,8 +43,8 @@ class TextGenerator {
   /// Characters of the lines that are shown (all of them unless truncated).
   int characterCountVisible() const { return characterCountVisible_; }
   int vertexCount() const { return static_cast<int>(verts_.size()); }
-  /// The atlas pages the vertices sample: (atlas, page of that atlas).
-  const std::vector<std::pair<GlyphAtlas*, int>>& pages() const { return pages_; }
+  /// The shared glyph pages the vertices sample (GlyphAtlas page numbers).
+  const std::vector<int>& pages() const { return pages_; }
   /// Recolours the characters that took the settings' colour (not those in a <color> tag).
   void SetBaseColor(Color c);
   /// Times a layout was computed (a text is laid out again only when it changed).
@@ -74,7 +74,7 @@ class TextGenerator {
   std::vector<Line> layout_;
   std::vector<UIVertex> verts_;
   std::vector<UILineInfo> lines_;
-  std::vector<std::pair<GlyphAtlas*, int>> pages_;
+  std::vector<int> pages_;
   std::vector<bool> baseColoured_;  // per visible character
   int characterCount_ = 0;
   int characterCountVisible_ = 0;

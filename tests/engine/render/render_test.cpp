@@ -107,6 +107,82 @@ TEST_F(RenderFixture, SpriteDrawModesFillTheirSize) {
   EXPECT_TRUE(Near(At(img, {1.3f, 0}), 255, 255, 255)) << "simple mode keeps the sprite's own size";
 }
 
+TEST_F(RenderFixture, WhatLiesOffTheScreenCostsNoDrawCall) {
+  // Two reds on the screen with a blue far to the right between them in the drawing order: the blue, had it
+  // been sent, would have split the reds into calls of their own.
+  std::string red = Square("red", "#FF0000"), blue = Square("blue", "#0000FF");
+  auto* a = AddSprite("A", red, {-2, 0, 0});
+  auto* b = AddSprite("B", blue, {40, 0, 0});
+  auto* c = AddSprite("C", red, {2, 0, 0});
+  a->sortingOrder = 0;
+  b->sortingOrder = 1;
+  c->sortingOrder = 2;
+  Image img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 1);
+  EXPECT_TRUE(Near(At(img, {-2, 0}), 255, 0, 0));
+  EXPECT_TRUE(Near(At(img, {2, 0}), 255, 0, 0));
+  // A sprite reaching onto the screen from off it is drawn.
+  b->transform()->set_position({9.2f, 0, 0});
+  img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 3);
+  EXPECT_TRUE(Near(At(img, {8.8f, 0}), 0, 0, 255));
+
+  // A tiled floor many screens wide sends only its tiles on the screen, and fills the screen.
+  b->gameObject()->SetActive(false);
+  c->gameObject()->SetActive(false);
+  a->transform()->set_position({0, 0, 1});
+  a->drawMode = SpriteDrawMode::Tiled;
+  a->size = {200, 120};
+  img = Shot();
+  EXPECT_EQ(Renderer::lastDrawCalls(), 1);
+  EXPECT_LE(Renderer::lastCulledQuads(), 200 * 120);
+  EXPECT_GE(Renderer::lastCulledQuads(), 200 * 120 - 20 * 12) << "at most the tiles of the screen are sent";
+  for (Vector2 p : {Vector2{-8.7f, 4.7f}, Vector2{8.7f, -4.7f}, Vector2{0, 0}})
+    EXPECT_TRUE(Near(At(img, p), 255, 0, 0)) << p.x << "," << p.y;
+}
+
+TEST_F(RenderFixture, SheetPartsAreReadFromTheirTags) {
+  // One sheet with its parts written in every way an editor leaves them, and tags that only look like parts.
+  const std::string file = Svg("sheet", R"(
+    <rect data-sprite="a" x="1" y="2" width="10" height="20" data-pivot="0.25 0.75"/>
+    <rect x = '3' y= "4" width  =  "5" height='6' data-sprite = 'b' data-border="1,2,3,4"/>
+    <g><image id="c" data-sprite="c" x="0" y="0" width="7" height="8"></image></g>
+    <rect2 data-sprite="notATag" x="0" y="0" width="9" height="9"/>
+    <rect data-spritex="wrongName" x="0" y="0" width="9" height="9"/>
+    <rect mydata-sprite="glued" x="0" y="0" width="9" height="9"/>
+    <rect data-sprite="noSize" x="0" y="0" width="0" height="9"/>
+    <rect data-sprite="d" x="4" y="5" width="6" height="7" title='it is "quoted"' note="it's"/>)",
+                                 100, 100, "data-ppu='50' data-pivot = \"0.5 0\"");
+  struct Case {
+    std::string name;
+    bool found;
+    Rect rect;
+    Vector2 pivot;
+    Vector4 border;
+  };
+  const Vector2 centre{0.5f, 0.5f};
+  for (const Case& c : std::vector<Case>{{"a", true, {1, 2, 10, 20}, {0.25f, 0.75f}, {}},
+                                         {"b", true, {3, 4, 5, 6}, centre, {1, 2, 3, 4}},
+                                         {"c", true, {0, 0, 7, 8}, centre, {}},
+                                         {"d", true, {4, 5, 6, 7}, centre, {}},
+                                         {"notATag", false, {}, {}, {}},
+                                         {"wrongName", false, {}, {}, {}},
+                                         {"glued", false, {}, {}, {}},
+                                         {"noSize", false, {}, {}, {}}}) {
+    std::string err;
+    auto sp = Sprite::Load(file + "#" + c.name, &err);
+    ASSERT_EQ(sp != nullptr, c.found) << c.name << ": " << err;
+    if (!sp) continue;
+    EXPECT_EQ(sp->rect(), c.rect) << c.name;
+    EXPECT_EQ(sp->pivot(), c.pivot) << c.name;
+    EXPECT_EQ(sp->border(), c.border) << c.name;
+    EXPECT_FLOAT_EQ(sp->pixelsPerUnit(), 50) << c.name;
+  }
+  auto whole = Sprite::Load(file);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->pivot(), (Vector2{0.5f, 0})) << "the <svg> tag's own attributes";
+}
+
 TEST_F(RenderFixture, ResolverLabelSwapChangesThePicture) {
   auto lib = std::make_shared<SpriteLibraryAsset>();
   lib->AddCategoryLabel(Sprite::Load(Square("red", "#FF0000")), "cap", "红");
