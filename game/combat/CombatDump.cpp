@@ -1,5 +1,7 @@
 #include "combat/CombatDump.h"
 
+#include <algorithm>
+
 #include "combat/CharacterController.h"
 #include "common/TimeManager.h"
 #include "enemies/Enemy.h"
@@ -7,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 
 using engine::Json;
 using engine::JsonFloat;
@@ -34,6 +38,28 @@ const char* Name(EnemyState s) {
 }
 
 Json Point(engine::Vector3 p) { return Json::array({JsonFloat(p.x), JsonFloat(p.y), JsonFloat(p.z)}); }
+
+// Where a living enemy's figure lies on the screen: the pixel rectangle [left, top, right, bottom] round
+// every sprite it shows (the fallen body and blood on the "DiedBody" layer are not the figure); null
+// when it shows none or there is no camera.
+Json ScreenRect(const Enemy& e) {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam || e.isDie) return nullptr;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::SpriteRenderer* r : e.GetComponentsInChildren<engine::SpriteRenderer>()) {
+    if (!r->enabled() || !r->sprite || r->color.a <= 0 || r->sortingLayerName == "DiedBody") continue;
+    const engine::Rect b = r->localBounds();
+    engine::Transform* t = r->transform();
+    const engine::Vector3 corners[4] = {{b.x, b.y, 0}, {b.x + b.width, b.y, 0}, {b.x, b.y + b.height, 0},
+                                        {b.x + b.width, b.y + b.height, 0}};
+    for (const engine::Vector3& c : corners) {
+      const engine::Vector3 s = cam->WorldToScreenPoint(t->TransformPoint(c));
+      x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+  }
+  if (x1 < x0) return nullptr;
+  return Json::array({JsonFloat(x0), JsonFloat(y0), JsonFloat(x1), JsonFloat(y1)});
+}
 
 }  // namespace
 
@@ -81,7 +107,8 @@ Json CombatDump::Enemies() {
                         {"health", e->health},
                         {"state", Name(e->state)},
                         {"isDie", e->isDie},
-                        {"isTrigger", e->isTrigger}});
+                        {"isTrigger", e->isTrigger},
+                        {"screenRect", ScreenRect(*e)}});
   }
   return list;
 }

@@ -17,6 +17,7 @@ class CombatDump {
   /// The player and enemy scales and times, and the engine's time scale; the game clocks are null
   /// without a TimeManager.
   static engine::Json Clocks();
-  /// Every enemy of the scene (inactive ones included) in creation order.
+  /// Every enemy of the scene (inactive ones included) in creation order, with the screen rectangle of
+  /// each living one's figure.
   static engine::Json Enemies();
 };
