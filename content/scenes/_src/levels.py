@@ -490,7 +490,7 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
     check_start(name, start, foes, dormant)
     objects = camera_objects() + managers(music)
     props, dusk = levels_decor.dress(name, w, h, props, dusk)
-    objects.append(floor(w, h, props, dusk))
+    objects.append(levels_decor.tint_paper(floor(w, h, props, dusk), name))
     outer = outer if outer is not None else room(w, h, chamfer)
     objects.append({"name": "Walls", "children": levels_decor.brush_walls(outer, walls)})
     objects.append(navmesh(w, h))

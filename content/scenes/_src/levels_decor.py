@@ -172,22 +172,23 @@ def _stroke_object(s):
 # fighting floor in the middle stays nearly bare paper: the washes gather toward the walls and corners,
 # so an enemy anywhere in the room stands out as well as on bare paper (the level look test measures it).
 #
-# Themes: (wash colour, wash opacity, props colour, props, splatter count, overhang count)
+# Themes: (the place's wash colour, kept for a later baked ground; opacity 0: no wash drawn), props colour,
+# props, splatter count, overhang count)
 THEMES = {
-    "Level_1": ("#6E7A5A", 0x20, "#4E5A3C", ("grass", "leaves"), 5, 0),    # bamboo grove
-    "Level_2": ("#A8A39A", 0x3A, "#6B6B6B", ("moss", "leaves"), 6, 2),     # courtyard
-    "Level_3": ("#8C9196", 0x34, "#6B6B6B", ("pebbles", "moss"), 4, 2),    # stone garden
-    "Level_4": ("#8A7352", 0x30, "#5C4A32", ("pebbles", "grass"), 10, 2),  # city gate
-    "Level_5": ("#3A4257", 0x00, "#2A3040", ("grass", "leaves"), 6, 0),    # night forest (lit below)
-    "Level_6": ("#6E7A5A", 0x30, "#4E5A3C", ("leaves", "grass"), 6, 0),    # bamboo hall
-    "Level_7": ("#8A5E42", 0x2C, "#5C3E2C", ("pebbles", "moss"), 8, 2),    # kiln yard
-    "Level_8": ("#5E6E7E", 0x30, "#3E4E5E", ("moss", "grass"), 6, 0),     # pavilion by the pond
-    "Level_9": ("#A8A39A", 0x34, "#6B6B6B", ("moss", "leaves"), 7, 2),     # temple courtyard
-    "Level_10": ("#6B6B6B", 0x34, "#3A3A3A", ("pebbles", "grass"), 12, 2),  # the sword graves
-    "Endless": ("#8C9196", 0x30, "#6B6B6B", ("pebbles", "grass"), 10, 2),
+    "Level_1": ("#F4F7EC", 0x00, "#4E5A3C", ("grass", "leaves"), 5, 0),    # bamboo grove
+    "Level_2": ("#F7F3EC", 0x00, "#6B6B6B", ("moss", "leaves"), 6, 2),     # courtyard
+    "Level_3": ("#F1F3F5", 0x00, "#6B6B6B", ("pebbles", "moss"), 4, 2),    # stone garden
+    "Level_4": ("#F8F0E2", 0x00, "#5C4A32", ("pebbles", "grass"), 10, 2),  # city gate
+    "Level_5": ("#FFFFFF", 0x00, "#2A3040", ("grass", "leaves"), 6, 0),    # night forest (lit below)
+    "Level_6": ("#F2F6EA", 0x00, "#4E5A3C", ("leaves", "grass"), 6, 0),    # bamboo hall
+    "Level_7": ("#FAF0E6", 0x00, "#5C3E2C", ("pebbles", "moss"), 8, 2),    # kiln yard
+    "Level_8": ("#EEF2F6", 0x00, "#3E4E5E", ("moss", "grass"), 6, 0),     # pavilion by the pond
+    "Level_9": ("#F8F4EA", 0x00, "#6B6B6B", ("moss", "leaves"), 7, 2),     # temple courtyard
+    "Level_10": ("#EEEEEE", 0x00, "#3A3A3A", ("pebbles", "grass"), 12, 2),  # the sword graves
+    "Endless": ("#F3F3F1", 0x00, "#6B6B6B", ("pebbles", "grass"), 10, 2),
 }
 # The night level: a darker wash over the whole ground, and the lanterns' pools of warm light on it.
-NIGHT = {"Level_5": ("#2E3446", 0x48, "#F7EBD0")}
+NIGHT = {"Level_5": ("#2E3446", "#C4C9D8", "#F7EBD0")}
 # Rooms whose grey dusk filter gives way to their washes (it dulled the whole floor, figures included).
 CLEAR_DUSK = {"Level_8", "Level_10"}
 RIM = 3.2  # the washes and props keep within this far of the walls
@@ -229,23 +230,14 @@ def dress(name, w, h, props, dusk):
     theme = THEMES.get(name)
     if not theme:
         return props, dusk
-    wash, alpha, ink, kinds, splatters, overhangs = theme
+    _, _, ink, kinds, splatters, overhangs = theme
     rng = random.Random(_seed(name))
     out = []
-    # Broad washes of the place's colour along the walls and in the corners, fading into the middle.
-    if alpha:
-        for k, (cx, cy) in enumerate([(-1, 1), (1, 1), (1, -1), (-1, -1)]):
-            out.append(_sprite("GroundCorner%d" % (k + 1), "art/level/ground_wash.svg", cx * (w / 2 - 1.5),
-                               cy * (h / 2 - 1.5), rng.uniform(0, 360), rng.uniform(2.6, 3.4), _hex(wash, alpha)))
-        for k in range(6):
-            x, y = _rim_spot(rng, w, h, 1.6)
-            out.append(_sprite("GroundEdge%d" % (k + 1), "art/level/ground_wash.svg", x, y, rng.uniform(0, 360),
-                               rng.uniform(1.6, 2.3), _hex(wash, alpha * 3 // 4)))
     # Props under the figures, near the walls.
     sprites = {"grass": "art/level/grass_tuft.svg", "moss": "art/level/grass_tuft.svg",
                "leaves": "art/level/falling_leaf.svg", "pebbles": "art/level/rock.svg"}
     for kind in kinds:
-        count = 14 if kind != "pebbles" else 8
+        count = 8 if kind != "pebbles" else 6
         for k in range(count):
             x, y = _rim_spot(rng, w, h, 2.0)
             if kind == "pebbles":
@@ -257,7 +249,7 @@ def dress(name, w, h, props, dusk):
             out.append(_sprite("%s%d" % (kind.capitalize(), k + 1), sprites[kind], x, y, rng.uniform(0, 360), scale,
                                _hex(ink, op), order=2))
     # The ink of earlier fights: spatter flung across the floor, faint, small.
-    for k in range(splatters):
+    for k in range(min(splatters, 6)):
         x, y = rng.uniform(-w / 2 + 1, w / 2 - 1), rng.uniform(-h / 2 + 1, h / 2 - 1)
         out.append(_sprite("Spatter%d" % (k + 1), "art/level/splash_%s.svg" % "abc"[k % 3], x, y, rng.uniform(0, 360),
                            rng.uniform(0.45, 0.8), "#1B1B1B26", order=1))
@@ -271,17 +263,12 @@ def dress(name, w, h, props, dusk):
                                    {"type": "FadeOnTrigger", "hidescale": 0.3}]})
     night = NIGHT.get(name)
     if night:
-        dark, dark_alpha, light = night
-        out.append({"name": "NightWash", "position": [0, 0, 4],
-                    "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg", "drawMode": "Tiled",
-                                    "size": [r3(w + 24), r3(h + 20)], "color": _hex(dark, dark_alpha),
-                                    "sortingLayerName": "Background", "sortingOrder": 0}]})
+        light = night[2]
         # Each lantern's pool, and lanterns hung over the fighting floor so the night can be fought in.
         spots = _lantern_spots(props)
-        hung = [(-9.5, 0.5), (-5.5, 5.0), (-5.0, -5.5), (1.2, -0.3), (5.5, 4.5), (5.5, -5.0), (11.0, 0.5), (14.5, 5.0),
-                (14.0, -4.5), (-14.0, -4.0)]
+        hung = [(-8.0, 0.5), (-4.5, 5.5), (-4.5, -5.5), (5.0, 5.5), (5.0, -5.5), (12.0, 1.5)]
         for k, (x, y) in enumerate(spots + hung):
-            out.append(_sprite("LanternLight%d" % (k + 1), "art/level/light_pool.svg", x, y, 0, 5.2,
+            out.append(_sprite("LanternLight%d" % (k + 1), "art/level/light_pool.svg", x, y, 0, 3.8,
                                _hex(light, 0xE6), order=1, z=3))
         for k, (x, y) in enumerate(hung):
             out.append(_sprite("HungLantern%d" % (k + 1), "art/level/lantern.svg", x, y, 0, 0.5, "#FFFFFFFF",
@@ -290,3 +277,16 @@ def dress(name, w, h, props, dusk):
     if name in CLEAR_DUSK:
         dusk = None
     return props + out, dusk
+
+
+def tint_paper(floor_object, name):
+    """Darkens the night level's paper itself, multiplied in: a wash laid over the whole ground would cost
+    the software renderer a second pass of every pixel. (A tint costs too, so the day levels keep bare
+    paper and carry their place in their props.)"""
+    night = NIGHT.get(name)
+    if not night:
+        return floor_object
+    for kid in floor_object["children"]:
+        if kid["name"] == "Paper":
+            kid["components"][0]["color"] = night[1]
+    return floor_object
