@@ -188,7 +188,7 @@ THEMES = {
     "Endless": ("#F3F3F1", 0x00, "#6B6B6B", ("pebbles", "grass"), 10, 2),
 }
 # The night level: a darker wash over the whole ground, and the lanterns' pools of warm light on it.
-NIGHT = {"Level_5": ("#2E3446", "#C4C9D8", "#F7EBD0")}
+NIGHT = {"Level_5": "#F7EBD0"}  # its lantern light (the dark is art/level/paper_night.svg)
 # Rooms whose grey dusk filter gives way to their washes (it dulled the whole floor, figures included).
 CLEAR_DUSK = {"Level_8", "Level_10"}
 RIM = 3.2  # the washes and props keep within this far of the walls
@@ -202,6 +202,12 @@ def _sprite(name, sprite, x, y, rotation, scale, color, layer="Background", orde
     return {"name": name, "position": [r3(x), r3(y), z], "rotation": r3(rotation), "scale": r3(scale),
             "components": [{"type": "SpriteRenderer", "sprite": sprite, "color": color, "sortingLayerName": layer,
                             "sortingOrder": order}]}
+
+
+def _square_turn(rng):
+    """A quarter turn at random: the software renderer copies an unturned (or quarter-turned) sprite as a
+    rectangle, where any other angle costs it triangles."""
+    return 90 * rng.randrange(4)
 
 
 def _rim_spot(rng, w, h, depth=RIM):
@@ -237,7 +243,7 @@ def dress(name, w, h, props, dusk):
     sprites = {"grass": "art/level/grass_tuft.svg", "moss": "art/level/grass_tuft.svg",
                "leaves": "art/level/falling_leaf.svg", "pebbles": "art/level/rock.svg"}
     for kind in kinds:
-        count = 8 if kind != "pebbles" else 6
+        count = 6 if kind != "pebbles" else 4
         for k in range(count):
             x, y = _rim_spot(rng, w, h, 2.0)
             if kind == "pebbles":
@@ -246,12 +252,12 @@ def dress(name, w, h, props, dusk):
                 scale, op = rng.uniform(0.8, 1.2), 0x60
             else:
                 scale, op = rng.uniform(0.5, 0.9) * (0.7 if kind == "moss" else 1.0), 0x68
-            out.append(_sprite("%s%d" % (kind.capitalize(), k + 1), sprites[kind], x, y, rng.uniform(0, 360), scale,
+            out.append(_sprite("%s%d" % (kind.capitalize(), k + 1), sprites[kind], x, y, _square_turn(rng), scale,
                                _hex(ink, op), order=2))
-    # The ink of earlier fights: spatter flung across the floor, faint, small.
-    for k in range(min(splatters, 6)):
-        x, y = rng.uniform(-w / 2 + 1, w / 2 - 1), rng.uniform(-h / 2 + 1, h / 2 - 1)
-        out.append(_sprite("Spatter%d" % (k + 1), "art/level/splash_%s.svg" % "abc"[k % 3], x, y, rng.uniform(0, 360),
+    # The ink of earlier fights: spatter flung toward the walls, faint, small.
+    for k in range(min(splatters, 5)):
+        x, y = _rim_spot(rng, w, h)
+        out.append(_sprite("Spatter%d" % (k + 1), "art/level/splash_%s.svg" % "abc"[k % 3], x, y, _square_turn(rng),
                            rng.uniform(0.45, 0.8), "#1B1B1B26", order=1))
     # Leaves hanging in over the walls, above the figures, faded from the start.
     for k in range(overhangs):
@@ -263,7 +269,7 @@ def dress(name, w, h, props, dusk):
                                    {"type": "FadeOnTrigger", "hidescale": 0.3}]})
     night = NIGHT.get(name)
     if night:
-        light = night[2]
+        light = night
         # Each lantern's pool, and lanterns hung over the fighting floor so the night can be fought in.
         spots = _lantern_spots(props)
         hung = [(-8.0, 0.5), (-4.5, 5.5), (-4.5, -5.5), (5.0, 5.5), (5.0, -5.5), (12.0, 1.5)]
@@ -280,13 +286,12 @@ def dress(name, w, h, props, dusk):
 
 
 def tint_paper(floor_object, name):
-    """Darkens the night level's paper itself, multiplied in: a wash laid over the whole ground would cost
-    the software renderer a second pass of every pixel. (A tint costs too, so the day levels keep bare
-    paper and carry their place in their props.)"""
-    night = NIGHT.get(name)
-    if not night:
+    """The night level's ground is the night paper (the day's with the night's colour baked in): a tint or
+    a wash laid over the whole ground would cost the software renderer a pass of every pixel, so the day
+    levels keep bare paper and carry their place in their props."""
+    if name not in NIGHT:
         return floor_object
     for kid in floor_object["children"]:
         if kid["name"] == "Paper":
-            kid["components"][0]["color"] = night[1]
+            kid["components"][0]["sprite"] = "art/level/paper_night.svg"
     return floor_object

@@ -1,7 +1,9 @@
 """Level dressing: soft pieces laid on the ground under the figures, white on transparent so the scene tints
 them (a lantern's pool of light, a wash of colour over the ground, a tuft of grass, a fallen leaf bed)."""
 import math
+import os
 import random
+import re
 from ink import *
 
 OUT = "level/"
@@ -52,7 +54,28 @@ def grass_tuft():
     d.save(OUT + "grass_tuft.svg")
 
 
+# The night grove's paper: the day's paper (level.py writes it first) with every colour multiplied by the
+# night's. Drawn instead of the day's, it darkens the ground for nothing, where a tint or a wash laid
+# over it would cost the software renderer a pass of every pixel.
+NIGHT_TINT = (0xC4, 0xC9, 0xD8)
+
+
+def night_paper():
+    src = open(os.path.join(ART_ROOT, OUT, "paper.svg")).read()
+
+    def tint(m):
+        v = m.group(1)
+        rgb = [int(v[i:i + 2], 16) for i in (0, 2, 4)]
+        return "#%02X%02X%02X" % tuple(c * t // 255 for c, t in zip(rgb, NIGHT_TINT))
+
+    text = re.sub(r"#([0-9A-Fa-f]{6})\b", tint, src)
+    text = text.replace("rice paper: seamless 512 px tile", "rice paper at night: seamless 512 px tile", 1)
+    with open(os.path.join(ART_ROOT, OUT, "paper_night.svg"), "w") as f:
+        f.write(text)
+
+
 if __name__ == "__main__":
+    night_paper()
     light_pool()
     ground_wash()
     grass_tuft()
