@@ -38,11 +38,11 @@ SDL_Texture* AtlasTexture() {
   };
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) {
-      const float dx = (x + 0.5f) / 32.0f - 1.0f, dy = (y + 0.5f) / 32.0f - 1.0f;
+      const float dx = ((x + 0.5f) / 32.0f - 1.0f) / 0.9f, dy = ((y + 0.5f) / 32.0f - 1.0f) / 0.9f;
       const float r = std::sqrt(dx * dx + dy * dy);
       const float pool = r >= 1 ? 0.0f : (1 - r * r) * (1 - r * r);
       set(static_cast<int>(kPoolU0) + x, kBrushH + y, pool);
-      set(static_cast<int>(kRampU0) + x, kBrushH + y, 1.0f - (y + 0.5f) / 64.0f);
+      set(static_cast<int>(kRampU0) + x, kBrushH + y, 1.0f - (y - 2.0f) / 60.0f);
       set(static_cast<int>(kSolidU0) + x, kBrushH + y, 1.0f);
     }
   a.texture = Texture::FromRGBA(px.data(), kAtlasW, kAtlasH, true);
@@ -126,8 +126,10 @@ void InkStroke::Draw(RenderContext& ctx) {
   // colour to nothing. Neighbouring edges share their swept corners, so the wash has no gaps.
   if (shadowColor.a > 0 && (shadow.x != 0 || shadow.y != 0)) {
     const SDL_Color col = RenderContext::ToSDL(shadowColor);
-    const float u = kRampU0 + 32;
-    const Vector2 top = AtlasUV(u, kBrushH + 0.5f), bottom = AtlasUV(u, kBrushH + 63.5f);
+    // The ramp's piece is used inset from its borders (the filter would blend in its neighbours) and
+    // across a width, so the software renderer's copy has a real source rectangle.
+    const Vector2 topL = AtlasUV(kRampU0 + 8, kBrushH + 2), topR = AtlasUV(kRampU0 + 56, kBrushH + 2);
+    const Vector2 botR = AtlasUV(kRampU0 + 56, kBrushH + 62), botL = AtlasUV(kRampU0 + 8, kBrushH + 62);
     for (size_t i = 0; i < n; ++i) {
       const Vector2 a = points[i], b = points[(i + 1) % n];
       const Vector2 outward{b.y - a.y, -(b.x - a.x)};  // counter-clockwise: the outside is on the right
@@ -136,7 +138,7 @@ void InkStroke::Draw(RenderContext& ctx) {
       for (int k = 0; k < pieces; ++k) {
         const Vector2 p0 = a + (b - a) * (static_cast<float>(k) / pieces);
         const Vector2 p1 = a + (b - a) * (static_cast<float>(k + 1) / pieces);
-        quad({p0, p1, p1 + shadow, p0 + shadow}, {top, top, bottom, bottom}, col);
+        quad({p0, p1, p1 + shadow, p0 + shadow}, {topL, topR, botR, botL}, col);
       }
     }
   }
@@ -164,8 +166,8 @@ void InkStroke::Draw(RenderContext& ctx) {
   if (pool > 0 && SpanAt(points, midY, xs, xe) && xe - xs > 2 * pool) {
     const SDL_Color ink = RenderContext::ToSDL(color);
     const float rx = std::min(pool * 1.8f, (xe - xs) * 0.3f), ry = std::min(pool, half * 0.95f);
-    const Vector2 uv[4] = {AtlasUV(kPoolU0 + 0.5f, kBrushH + 63.5f), AtlasUV(kPoolU0 + 63.5f, kBrushH + 63.5f),
-                           AtlasUV(kPoolU0 + 63.5f, kBrushH + 0.5f), AtlasUV(kPoolU0 + 0.5f, kBrushH + 0.5f)};
+    const Vector2 uv[4] = {AtlasUV(kPoolU0 + 2, kBrushH + 62), AtlasUV(kPoolU0 + 62, kBrushH + 62),
+                           AtlasUV(kPoolU0 + 62, kBrushH + 2), AtlasUV(kPoolU0 + 2, kBrushH + 2)};
     for (float cx : {xs + rx, xe - rx})
       quad({Vector2{cx - rx, midY - ry}, Vector2{cx + rx, midY - ry}, Vector2{cx + rx, midY + ry},
             Vector2{cx - rx, midY + ry}},
