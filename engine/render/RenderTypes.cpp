@@ -7,6 +7,7 @@
 #include "engine/render/CameraShake.h"
 #include "engine/render/Explodable.h"
 #include "engine/render/FollowCamera.h"
+#include "engine/render/InkStroke.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PolygonSprite.h"
@@ -34,6 +35,7 @@ void RegisterRenderTypes() {
   TypeRegistry::Register<PolygonSprite>("PolygonSprite");
   TypeRegistry::Register<Explodable>("Explodable");
   TypeRegistry::Register<MeshRenderer>("MeshRenderer");
+  TypeRegistry::Register<InkStroke>("InkStroke");
 
   // Stage callbacks: drop the ones from an earlier call so they are never installed twice.
   static int ids[5] = {0, 0, 0, 0, 0};  // the fifth: the debug panel's key

@@ -1,11 +1,11 @@
 #pragma once
-// The fight's sections of the state dump (`game --dump-state`): the swordsman, the three clocks and
-// every enemy, read live when the dump is written.
+// The fight's sections of the state dump (`game --dump-state`): the swordsman, the three clocks,
+// every enemy and where the living ones' figures are on screen, read live when the dump is written.
 #include "engine/core/TypeRegistry.h"
 
 class CombatDump {
  public:
-  /// Adds the sections "player", "clocks" and "enemies" to the application's dump. Idempotent.
+  /// Adds the sections "player", "clocks", "enemies" and "enemyFigures" to the application's dump. Idempotent.
   static void Install();
 
   /// Position, rotation angle about z (degrees), state, hearts, mana, gathered breath, death flag and
@@ -19,4 +19,8 @@ class CombatDump {
   static engine::Json Clocks();
   /// Every enemy of the scene (inactive ones included) in creation order.
   static engine::Json Enemies();
+  /// Where each living enemy's figure is on the screen, in creation order: its name, `sprites` (each sprite
+  /// it shows as four corners in pixels, x y pairs round it) and `screenRect` (left, top, right, bottom
+  /// round them all): what a look test measures the figures by.
+  static engine::Json EnemyFigures();
 };

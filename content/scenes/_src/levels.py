@@ -22,6 +22,7 @@ import math
 import os
 import sys
 
+import levels_decor
 from levels_sound import music_zone, with_guide
 import levels_ads
 
@@ -488,8 +489,10 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
     of the canvas; `pace`: the enemies' speed against their templates' (see enemies)."""
     check_start(name, start, foes, dormant)
     objects = camera_objects() + managers(music)
-    objects.append(floor(w, h, props, dusk))
-    objects.append({"name": "Walls", "children": (outer if outer is not None else room(w, h, chamfer)) + walls})
+    props, dusk = levels_decor.dress(name, w, h, props, dusk)
+    objects.append(levels_decor.tint_paper(floor(w, h, props, dusk), name))
+    outer = outer if outer is not None else room(w, h, chamfer)
+    objects.append({"name": "Walls", "children": levels_decor.brush_walls(outer, walls)})
     objects.append(navmesh(w, h))
     objects += player_objects(start)
     objects.append(enemies(foes, pace))

@@ -20,6 +20,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "harness/FakeLinks.h"
@@ -107,10 +108,14 @@ TEST_P(StoryLevels, RoomFitsItsFightAndRewardsBankShots) {
 
   // Walls on layer 8, some of them at an angle.
   int walls = 0, slanted = 0;
-  for (engine::BoxCollider2D* box : engine::FindObjectsOfType<engine::BoxCollider2D>()) {
-    if (box->gameObject()->layer() != CharacterController::kWallLayer) continue;
+  // A wall is a brush stroke whose collider is its outline (a polygon), or a box (gates, breakables).
+  std::vector<engine::Collider2D*> straight;
+  for (engine::BoxCollider2D* box : engine::FindObjectsOfType<engine::BoxCollider2D>()) straight.push_back(box);
+  for (engine::PolygonCollider2D* p : engine::FindObjectsOfType<engine::PolygonCollider2D>()) straight.push_back(p);
+  for (engine::Collider2D* c : straight) {
+    if (c->gameObject()->layer() != CharacterController::kWallLayer) continue;
     ++walls;
-    const float a = std::fmod(std::abs(box->transform()->eulerAngles().z), 90.0f);
+    const float a = std::fmod(std::abs(c->transform()->eulerAngles().z), 90.0f);
     if (a > 5.0f && a < 85.0f) ++slanted;
   }
   EXPECT_GE(walls, 6);
