@@ -34,6 +34,8 @@ void AchievementManager::AchievementCallback::OnAchievementStatusUpdate(const st
 void AchievementManager::Awake() {
   Singleton::Awake();
   common::Link<common::IAchievements>::Register(this, gameObject());
+  // The save reports its goals by catalogue index: the catalogue must be there to name their ids.
+  LevelGoalDB::instance();
 }
 
 void AchievementManager::OnDestroy() { common::Link<common::IAchievements>::Unregister(this); }
