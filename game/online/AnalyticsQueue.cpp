@@ -127,3 +127,9 @@ int64_t AnalyticsQueue::Count() {
   s.Step();
   return s.ColInt(0);
 }
+
+int64_t AnalyticsQueue::InFlight() {
+  Stmt s(db_, "SELECT COUNT(*) FROM events WHERE batch IS NOT NULL");
+  s.Step();
+  return s.ColInt(0);
+}

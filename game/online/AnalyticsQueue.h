@@ -40,6 +40,8 @@ class AnalyticsQueue {
   void Acknowledge(const std::string& batchId);
   /// Events in the queue (in batches or not).
   int64_t Count();
+  /// Events of a batch offered to the service and not yet acknowledged.
+  int64_t InFlight();
   const std::string& path() const { return path_; }
 
  private:
