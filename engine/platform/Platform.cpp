@@ -144,6 +144,13 @@ bool Platform::SetClipboardText(const std::string& text) {
   return true;
 }
 
+std::string Platform::ClipboardText() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
+}
+
 void Platform::Quit() { Engine::RequestQuit(); }
 
 }  // namespace engine

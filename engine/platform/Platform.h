@@ -51,6 +51,8 @@ class Platform {
   static std::string PicturesFolder();
   /// Puts `text` on the clipboard; false when the system refuses.
   static bool SetClipboardText(const std::string& text);
+  /// The clipboard's text ("" when empty or unreadable).
+  static std::string ClipboardText();
   /// Asks the engine to quit at the end of the frame.
   static void Quit();
 };

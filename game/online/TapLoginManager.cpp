@@ -303,10 +303,10 @@ void TapLoginManager::Share() {
     Openpage();
   } else if (r == SharePlugin::kShared) {
     Debug::Log("分享成功");
-    if (toast) toast->Show("截图已保存", path + "\n路径已复制到剪贴板", path);
+    if (toast) toast->Show("截图已保存　路径已复制", path, path);
   } else {
     Debug::Log("sdk不支持");
-    if (toast) toast->Show("截图已保存", path, path);
+    if (toast) toast->Show("截图已保存", path, path);  // kept in the pictures folder, not shared
   }
 }
 
