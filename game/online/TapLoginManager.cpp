@@ -1,5 +1,7 @@
 #include "online/TapLoginManager.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -298,15 +300,19 @@ void TapLoginManager::Share() {
   const int r = plugin->Share();
   Debug::Log(std::to_string(r));
   ShareToast* toast = ShareToast::Instance();
+  // The note names the picture as a person reads it: the home folder as "~".
+  std::string shown = path;
+  if (const char* home = std::getenv("HOME"); home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
+    shown = "~" + shown.substr(std::strlen(home));
   if (r == SharePlugin::kStoreAppMissing) {
     Debug::Log("未安装TapTap");
     Openpage();
   } else if (r == SharePlugin::kShared) {
     Debug::Log("分享成功");
-    if (toast) toast->Show("截图已保存　路径已复制", path, path);
+    if (toast) toast->Show("截图已保存　路径已复制", shown, path);
   } else {
     Debug::Log("sdk不支持");
-    if (toast) toast->Show("截图已保存", path, path);  // kept in the pictures folder, not shared
+    if (toast) toast->Show("截图已保存", shown, path);  // kept in the pictures folder, not shared
   }
 }
 

@@ -53,11 +53,11 @@ def panel(brush_button, shade):
 
 def toast():
     """The share's note, held to the bottom edge above the hint: the picture's thumbnail, where it went."""
-    return obj("ShareToast", rect((860, 170), (0, 92), (0.5, 0), pivot=(0.5, 0)), [], [
+    return obj("ShareToast", rect((860, 180), (0, 88), (0.5, 0), pivot=(0.5, 0)), [], [
         obj("Card", fill(), [image("art/hud/paper_strip.svg", sliced=True)]),
         obj("Thumb", rect((224, 126), (24, 0), (0, 0.5), pivot=(0, 0.5)), [image() | {"preserveAspect": True}]),
-        obj("Title", rect((560, 50), (270, 44), (0, 0.5), pivot=(0, 0.5)), [text("", 38, INK, "title", "MiddleLeft")]),
-        obj("Detail", rect((560, 80), (270, -26), (0, 0.5), pivot=(0, 0.5)),
+        obj("Title", rect((560, 50), (270, 48), (0, 0.5), pivot=(0, 0.5)), [text("", 38, INK, "title", "MiddleLeft")]),
+        obj("Detail", rect((560, 100), (270, -28), (0, 0.5), pivot=(0, 0.5)),
             [text("", 21, G1, "ui", "MiddleLeft", wrap=True) | {"lineSpacing": 1.2}]),
     ], active=False)
 
