@@ -152,5 +152,23 @@ TEST_P(Achievements, ThePanelListsEveryGoalReachedMetButNotYetReportedOrOpen) {
             "2 / " + std::to_string(all));
 }
 
+TEST_P(Achievements, FetchLogsTheTitlesOfTheLocalAndTheServerList) {
+  host.SceneFromText(AchievementScene(false));
+  SignIn();
+  host.Step(2);
+  ASSERT_EQ(ServicesClient::RequestNow("POST", "/v1/achievements", json{{"ids", {Id(2)}}}, true).status, 200);
+  const_cast<engine::Debug::Capture&>(host.log()).Clear();
+  AchievementManager::Instance()->Fetch();
+  host.Step(2);
+  const auto& goals = LevelGoalDB::instance()->levelGoals;
+  auto times = [&](const std::string& title) {
+    return std::count_if(host.log().lines().begin(), host.log().lines().end(),
+                         [&](const engine::LogLine& l) { return l.text == title; });
+  };
+  EXPECT_EQ(times(goals[2].name), 2);  // in the catalogue, and reached at the service
+  EXPECT_EQ(times(goals[0].name), 1);  // in the catalogue only
+  EXPECT_EQ(host.log().lines().size(), goals.size() + 1);
+}
+
 }  // namespace
 }  // namespace online_test
