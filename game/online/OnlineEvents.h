@@ -24,12 +24,16 @@ class OnlineEvents {
     OnlineEvent e{name, std::move(properties), user,
                   std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count()};
-    queue().push_back(std::move(e));
-    if (sink) sink(queue().back());
+    std::vector<OnlineEvent>& q = queue();
+    q.push_back(std::move(e));
+    if (sink) sink(q.back());
+    // Events on disk need not stay here too: a long session keeps only the latest.
+    while (q.size() > kKeepInMemory && q.front().kept) q.erase(q.begin());
   }
+  static constexpr size_t kKeepInMemory = 256;
   /// The analytics user ("" when cleared).
   static inline std::string user;
-  /// The events tracked in this run, oldest first.
+  /// The events tracked in this run, oldest first (of those already on disk, the latest kKeepInMemory).
   static std::vector<OnlineEvent>& queue() {
     static std::vector<OnlineEvent> q;
     return q;

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "level/LevelGoalDB.h"
+#include "level/LevelGoalManager.h"
 #include "online/AchievementManager.h"
 #include "online/AchievementPanel.h"
 
@@ -150,6 +151,22 @@ TEST_P(Achievements, ThePanelListsEveryGoalReachedMetButNotYetReportedOrOpen) {
   EXPECT_EQ(state(2), "未达成");
   EXPECT_EQ(GameObject::Find("/Canvas/Panel/Count")->GetComponent<engine::ui::Text>()->text(),
             "2 / " + std::to_string(all));
+}
+
+TEST_P(Achievements, InTheEndlessLevelAGoalMetByTheRunReachesTheServiceAtOnce) {
+  engine::SceneManager::LoadScene("Endless");
+  host.Step(1);
+  SignIn();
+  host.Step(3);
+  ASSERT_EQ(Kept(), std::vector<std::string>{});
+  const LevelGoal& first = LevelGoalDB::instance()->levelGoals[0];
+  ASSERT_EQ(first.type, LevelGoalType::KillAmount);
+  // The run's kills reach the first goal's amount: the tracker's next frame completes it.
+  LevelGoalManager::Instance()->killAmount = static_cast<int>(first.amount);
+  host.Step(1);
+  EXPECT_TRUE(host.log().Contains("完成" + first.id));
+  host.Step(2);
+  EXPECT_EQ(Kept(), std::vector<std::string>{first.id});
 }
 
 TEST_P(Achievements, FetchLogsTheTitlesOfTheLocalAndTheServerList) {
