@@ -5,20 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 
-namespace {
-std::function<std::unique_ptr<SharePlugin>()>& Maker() {
-  static std::function<std::unique_ptr<SharePlugin>()> maker;
-  return maker;
-}
-}  // namespace
-
-std::unique_ptr<SharePlugin> SharePlugin::Create() {
-  if (Maker()) return Maker()();
-  return std::make_unique<DesktopSharePlugin>();
-}
-
-void SharePlugin::SetMaker(std::function<std::unique_ptr<SharePlugin>()> maker) { Maker() = std::move(maker); }
-
 int DesktopSharePlugin::Add() {
   const ShareActivity* a = activity();
   if (!a) return 0;

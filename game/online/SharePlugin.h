@@ -1,8 +1,8 @@
 #pragma once
 // The game's own share plug-in, as the game calls it. On Android it is the Java class
-// "com.morvane.common.PluginInstance" reached through the engine's Android bridge; on a desktop it is
-// DesktopSharePlugin. Made with no arguments; the platform's current activity is handed to it through
-// the static ReceiveActivity before Share. Share answers kShared, kStoreAppMissing or any other value
+// "com.morvane.common.PluginInstance" reached through the engine's Android bridge (AndroidSharePlugin); on a
+// desktop it is DesktopSharePlugin. Made with no arguments; the platform's current activity is handed to it through
+// the static SetActivity before Share. Share answers kShared, kStoreAppMissing or any other value
 // for "the store SDK cannot share".
 #include <functional>
 #include <memory>
@@ -31,12 +31,16 @@ class SharePlugin {
   virtual int Share() = 0;
 
   /// Hands the current activity to the plug-in (null releases it).
-  static void ReceiveActivity(const ShareActivity* activity) { activity_ = activity; }
+  static void SetActivity(const ShareActivity* activity) { activity_ = activity; }
   /// The activity handed over, or null.
   static const ShareActivity* activity() { return activity_; }
 
-  /// A new plug-in object of this platform; tests may put another maker in its place (null goes back).
+  /// A new plug-in object of this platform (Android's, else the desktop's); tests may put another maker in
+  /// its place (null goes back).
   static std::unique_ptr<SharePlugin> Create();
+  /// Where the screenshot to share is saved: the data folder on Android (the plug-in shares the newest
+  /// there), the user's pictures folder on a desktop.
+  static std::string PictureFolder();
   static void SetMaker(std::function<std::unique_ptr<SharePlugin>()> maker);
 
  private:

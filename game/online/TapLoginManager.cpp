@@ -282,7 +282,7 @@ void TapLoginManager::Share() {
 
   engine::Image shot;
   if (!engine::Renderer::ReadPixels(shot)) throw std::runtime_error("截图失败：没有可读的画面");
-  const std::string folder = engine::Platform::PicturesFolder();
+  const std::string folder = SharePlugin::PictureFolder();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = folder + "/" + name;
@@ -292,11 +292,11 @@ void TapLoginManager::Share() {
   // The activity and the plug-in are released however the sharing ends.
   const ShareActivity activity{path, folder};
   struct Release {
-    ~Release() { SharePlugin::ReceiveActivity(nullptr); }
+    ~Release() { SharePlugin::SetActivity(nullptr); }
   } release;
   std::unique_ptr<SharePlugin> plugin = SharePlugin::Create();
   Debug::Log(std::to_string(plugin->Add()));
-  SharePlugin::ReceiveActivity(&activity);
+  SharePlugin::SetActivity(&activity);
   const int r = plugin->Share();
   Debug::Log(std::to_string(r));
   ShareToast* toast = ShareToast::Instance();

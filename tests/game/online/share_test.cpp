@@ -17,6 +17,7 @@
 #include "online/AchievementManager.h"
 #include "online/AchievementPanel.h"
 #include "online/AnalyticsSender.h"
+#include "online/AndroidSharePlugin.h"
 #include "online/SharePlugin.h"
 #include "online/ShareToast.h"
 #include "online/TapLoginManager.h"
@@ -210,6 +211,23 @@ TEST_P(StoreAndShare, WithoutAScreenToCaptureTheShareFailsAndHoldsNothing) {
   // Through the result panel's button the failure is logged and the game goes on.
   common::Link<common::IShareService>::Get()->ShareScore();
   EXPECT_TRUE(host.log().Contains("截图失败", engine::LogLevel::Error));
+}
+
+TEST_P(StoreAndShare, WhereTheAndroidBridgeIsMissingTheShareFailsAfterReleasingWhatItHolds) {
+  OpenStart();
+  // The Android plug-in on this desktop: the engine's bridge has no plug-in to run.
+  SharePlugin::SetMaker([] { return std::make_unique<AndroidSharePlugin>(); });
+  try {
+    TapLoginManager::Instance()->Share();
+    ADD_FAILURE() << "the share went on without its plug-in";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("分享插件不可用", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(SharePlugin::activity(), nullptr);
+  EXPECT_FALSE(host.log().Contains("分享成功"));
+  EXPECT_FALSE(host.log().Contains("sdk不支持"));
+  // The picture itself was saved before the plug-in was asked.
+  EXPECT_EQ(Pictures().size(), 1u);
 }
 
 TEST_P(StoreAndShare, TheVersionLineShowsANewerVersionWithItsStorePageAndOpensIt) {
