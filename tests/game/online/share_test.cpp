@@ -80,8 +80,9 @@ class StoreAndShare : public OnlineFixture {
       unsetenv(v);
     OnlineFixture::TearDown();
   }
-  /// The start screen, signed in.
+  /// The start screen, signed in: a returning player (a kept adult account), so no sign-in screen covers it.
   void OpenStart() {
+    testing_host::KeepAdultAccount(data.string());
     engine::SceneManager::LoadScene("Start");
     host.Step(1);
     SignIn();
