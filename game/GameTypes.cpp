@@ -68,9 +68,12 @@
 #include "menus/Touchable.h"
 #include "online/LeaderBoard.h"
 #include "online/LeaderBoardCombo.h"
+#include "online/AchievementManager.h"
+#include "online/AchievementPanel.h"
 #include "online/AdManager.h"
 #include "online/AdvertScreen.h"
 #include "online/LeaderBoardPanel.h"
+#include "online/ShareToast.h"
 #include "online/LeaderRankItem.h"
 #include "online/LeaderRankUIManager.h"
 #include "online/SignInPanel.h"
@@ -171,6 +174,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<LeaderBoardPanel>("LeaderBoardPanel");
   TypeRegistry::Register<AdManager>("AdManager");
   TypeRegistry::Register<AdvertScreen>("AdvertScreen");
+  TypeRegistry::Register<AchievementManager>("AchievementManager");
+  TypeRegistry::Register<AchievementPanel>("AchievementPanel");
+  TypeRegistry::Register<ShareToast>("ShareToast");
   TypeRegistry::Register<StartLevelManager>("StartLevelManager");
   TypeRegistry::Register<ButtonLevel>("ButtonLevel");
   TypeRegistry::Register<SelectLevel>("SelectLevel");

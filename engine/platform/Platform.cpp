@@ -1,10 +1,15 @@
 #include "engine/platform/Platform.h"
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformBackend.h"
+#include "engine/platform/Window.h"
 
 // Where the package puts the content, seen from the folder of the installed program (set by the build
 // from its install layout).
@@ -89,7 +94,61 @@ bool Platform::OpenURL(const std::string& url) {
     Debug::LogError("OpenURL refused a non-web address");
     return false;
   }
+  if (Window::headless() || !Window::isOpen()) {
+    Debug::Log("无窗口运行，不打开网页：" + url);
+    return true;
+  }
   return backend::OpenWebAddress(url);
+}
+
+bool Platform::OpenFolder(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    Debug::LogError("OpenFolder: no folder " + dir);
+    return false;
+  }
+  if (Window::headless() || !Window::isOpen()) {
+    Debug::Log("无窗口运行，不打开文件夹：" + dir);
+    return true;
+  }
+  return SDL_OpenURL(("file://" + dir).c_str()) == 0;
+}
+
+std::string Platform::PicturesFolder() {
+  const char* home = std::getenv("HOME");
+  const std::string homeDir = home && *home ? home : std::filesystem::temp_directory_path().string();
+  // "$HOME/Pictures" or an absolute path, as the user-dirs file writes them.
+  auto expand = [&](std::string v) {
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = homeDir + v.substr(5);
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    return v;
+  };
+  if (const char* env = std::getenv("XDG_PICTURES_DIR"); env && *env == '/') return expand(env);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string dirs = (config && *config == '/' ? std::string(config) : homeDir + "/.config") + "/user-dirs.dirs";
+  std::ifstream in(dirs);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("XDG_PICTURES_DIR=", 0) != 0) continue;
+    const std::string v = expand(line.substr(17));
+    if (!v.empty() && v.front() == '/') return v;
+  }
+  return homeDir + "/Pictures";
+}
+
+bool Platform::SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    Debug::LogWarning(std::string("the clipboard refused the text: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::string Platform::ClipboardText() {
+  char* text = SDL_GetClipboardText();
+  std::string out = text ? text : "";
+  SDL_free(text);
+  return out;
 }
 
 void Platform::Quit() { Engine::RequestQuit(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The application's persistent-data folder, the content it was installed with, its fonts, opening a web
-// address, the game's own share plug-in, and quitting. What differs between platforms comes from one back
-// end per platform (PlatformBackend.h).
+// The application's persistent-data folder, the content it was installed with, its fonts, the user's
+// pictures folder, the clipboard, opening a web address or a folder on the desktop, the game's own share
+// plug-in, and quitting. What differs between platforms comes from one back end per platform
+// (PlatformBackend.h). A headless run (tests, scripted runs) opens nothing: it logs what it would have opened.
 #include <optional>
 #include <string>
 
@@ -40,8 +41,18 @@ class Platform {
   /// Runs the game's own share plug-in once (create it, "Add", hand it the activity, "Share"), releasing
   /// what it held; where the platform has no plug-in, the answer's failure says so and nothing is called.
   static SharePluginAnswer RunSharePlugin();
-  /// Opens a web address in the user's browser; false when that is not possible.
+  /// Opens a web address (http or https only) in the user's browser; false when that is not possible.
+  /// Headless: logs the address instead and answers true.
   static bool OpenURL(const std::string& url);
+  /// Opens a folder in the desktop's file manager; false when that is not possible. Headless: logs it.
+  static bool OpenFolder(const std::string& dir);
+  /// The user's pictures folder: XDG_PICTURES_DIR from the environment or from the XDG user-dirs file,
+  /// else $HOME/Pictures; without a separator at the end. Not created here.
+  static std::string PicturesFolder();
+  /// Puts `text` on the clipboard; false when the system refuses.
+  static bool SetClipboardText(const std::string& text);
+  /// The clipboard's text ("" when empty or unreadable).
+  static std::string ClipboardText();
   /// Asks the engine to quit at the end of the frame.
   static void Quit();
 };

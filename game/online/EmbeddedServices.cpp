@@ -7,7 +7,12 @@
 #include "engine/core/Log.h"
 #include "online/AdSettings.h"
 #include "services/devservices/Crypto.h"
+#include "services/devservices/Settings.h"
 #include "services/devservices/SqliteStore.h"
+
+#ifndef INKBLADE_VERSION
+#define INKBLADE_VERSION "0"
+#endif
 
 namespace {
 std::string KeptSecret(const std::string& path) {
@@ -34,6 +39,13 @@ EmbeddedServices::EmbeddedServices(const std::string& dbPath, const std::string&
   config.clock = [this] { return wallAtGameStartMs_ + callNowMs_; };
   config.log = [](const std::string& line) { engine::Debug::LogWarning("devservices: " + line); };
   config.ads = AdSettings::EmbeddedConfig();
+  // With no server there is no store to ask: the newest version is the deployment's word, else this one.
+  try {
+    config.latestVersion = devservices::Settings("INKBLADE_SETTINGS").Get("INKBLADE_LATEST_VERSION", INKBLADE_VERSION);
+  } catch (const std::exception& e) {
+    config.latestVersion = INKBLADE_VERSION;
+    engine::Debug::LogError(std::string("online services: ") + e.what());
+  }
   service_ = std::make_unique<devservices::Service>(std::make_shared<devservices::SqliteStore>(dbPath), config);
 }
 

@@ -1,15 +1,26 @@
 #include "online/TapLoginManager.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
+#include <stdexcept>
 
+#include "common/Link.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
+#include "menus/StartManager.h"
+#include "online/AnalyticsSender.h"
 #include "online/Compliance.h"
 #include "online/OnlineEvents.h"
 #include "online/PlayTimeToday.h"
 #include "online/ServicesClient.h"
+#include "online/SharePlugin.h"
+#include "online/ShareToast.h"
 #include "online/SignInPanel.h"
 #include "online/TapTDSUserManager.h"
 #include "services/devservices/Settings.h"
@@ -31,11 +42,19 @@ void SetText(const engine::Ref<Text>& t, const std::string& s) {
 void TapLoginManager::Awake() {
   Singleton::Awake();
   try {
-    if (appId.empty()) appId = devservices::Settings("INKBLADE_SETTINGS").Get("INKBLADE_CLIENT_ID");
+    const devservices::Settings settings("INKBLADE_SETTINGS");
+    if (appId.empty()) appId = settings.Get("INKBLADE_CLIENT_ID");
+    storeId_ = settings.Get("INKBLADE_STORE_ID");
+    storePage_ = settings.Get("INKBLADE_STORE_PAGE");
+    storeLink_ = settings.Get("INKBLADE_STORE_LINK");
   } catch (const std::exception& e) {
     Debug::LogError(std::string("online services: ") + e.what());
   }
+  AnalyticsSender::Init(appId, "taptap", AppVersion());
+  common::Link<common::IShareService>::Register(this, gameObject());
 }
+
+std::string TapLoginManager::AppVersion() { return INKBLADE_VERSION; }
 
 void TapLoginManager::LoginSuccess(std::string userid) {
   GameObject* status = GameObject::Find("login status");
@@ -140,7 +159,10 @@ void TapLoginManager::OnApplicationQuit() {
   PlayTimeToday::Keep();
 }
 
-void TapLoginManager::OnDestroy() { PlayTimeToday::Keep(); }
+void TapLoginManager::OnDestroy() {
+  PlayTimeToday::Keep();
+  common::Link<common::IShareService>::Unregister(this);
+}
 
 void TapLoginManager::OnComplianceResult(int code, const std::string& message) {
   allowed = code == 500;
@@ -180,6 +202,128 @@ void TapLoginManager::Logout() {
   SetText(loginStatusTxt, "未登录");
 }
 
+// ---------------------------------------------------------------- store page, update check, sharing
+
+bool TapLoginManager::IsNewerVersion(const std::string& a, const std::string& b) {
+  auto parts = [](const std::string& v) {
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+      const size_t dot = v.find('.', from);
+      out.push_back(v.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+      if (dot == std::string::npos) return out;
+      from = dot + 1;
+    }
+  };
+  auto number = [](const std::string& p) { return !p.empty() && p.size() < 10 && p.find_first_not_of("0123456789") == std::string::npos; };
+  const auto pa = parts(a), pb = parts(b);
+  for (size_t i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+    const std::string x = i < pa.size() ? pa[i] : "0", y = i < pb.size() ? pb[i] : "0";
+    if (number(x) && number(y)) {
+      if (std::stol(x) != std::stol(y)) return std::stol(x) > std::stol(y);
+    } else if (x != y) {
+      return x > y;
+    }
+  }
+  return false;
+}
+
+engine::Task TapLoginManager::UpdateGameVersion() {
+  if (storeId_.size() != 6 || storeId_.find_first_not_of("0123456789") != std::string::npos) {
+    Debug::LogError("检查更新失败：没有设置商店编号（INKBLADE_STORE_ID，六位数字）");
+    co_return;
+  }
+  engine::Ref<TapLoginManager> self(this);
+  ServiceAnswer a = co_await ServicesClient::Request("GET", "/v1/version?storeId=" + storeId_);
+  if (!self) co_return;
+  if (!a.ok()) {
+    Debug::LogError("检查更新失败：" + a.error());
+    co_return;
+  }
+  const std::string latest = a.body.value("latestVersion", "");
+  if (latest.empty() || !IsNewerVersion(latest, AppVersion())) {
+    Debug::Log("已是最新版本");
+    co_return;
+  }
+  Debug::Log("发现新版本" + latest);
+  const std::string page = self->storePage_;
+  StartManager* start = StartManager::Instance();
+  if (start && start->isPresent())
+    if (engine::ui::Text* line = start->textVersion.get()) line->set_text("新版本 " + latest + "：" + page);
+  // The store app is not on a desktop: the update goes through the store's web page.
+  if (page.rfind("https://", 0) != 0 && page.rfind("http://", 0) != 0) {
+    Debug::LogError("商店页不是网页地址（INKBLADE_STORE_PAGE），不打开");
+    co_return;
+  }
+  engine::Platform::OpenURL(page);
+}
+
+void TapLoginManager::Openpage() {
+  if (storeLink_.rfind("https://", 0) != 0 && storeLink_.rfind("http://", 0) != 0) {
+    Debug::LogError("商店短链接不是网页地址（INKBLADE_STORE_LINK），不打开");
+    return;
+  }
+  engine::Platform::OpenURL(storeLink_);
+}
+
+std::string TapLoginManager::ScreenshotName(const std::tm& t) {
+  // The name's pattern writes the minute where the month would stand: dd-mm-yyyy-HH-mm-ss.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "kestruneScreenshot%02d-%02d-%04d-%02d-%02d-%02d.png", t.tm_mday, t.tm_min,
+                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
+}
+
+void TapLoginManager::Share() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string name = ScreenshotName(local);
+
+  engine::Image shot;
+  if (!engine::Renderer::ReadPixels(shot)) throw std::runtime_error("截图失败：没有可读的画面");
+  const std::string folder = SharePlugin::PictureFolder();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/" + name;
+  if (!shot.SavePNG(path)) throw std::runtime_error("截图失败：无法写入 " + path);
+  Debug::Log("图片保存" + path);
+
+  // The activity and the plug-in are released however the sharing ends.
+  const ShareActivity activity{path, folder};
+  struct Release {
+    ~Release() { SharePlugin::SetActivity(nullptr); }
+  } release;
+  std::unique_ptr<SharePlugin> plugin = SharePlugin::Create();
+  Debug::Log(std::to_string(plugin->Add()));
+  SharePlugin::SetActivity(&activity);
+  const int r = plugin->Share();
+  Debug::Log(std::to_string(r));
+  ShareToast* toast = ShareToast::Instance();
+  // The note names the picture as a person reads it: the home folder as "~".
+  std::string shown = path;
+  if (const char* home = std::getenv("HOME"); home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
+    shown = "~" + shown.substr(std::strlen(home));
+  if (r == SharePlugin::kStoreAppMissing) {
+    Debug::Log("未安装TapTap");
+    Openpage();
+  } else if (r == SharePlugin::kShared) {
+    Debug::Log("分享成功");
+    if (toast) toast->Show("截图已保存　路径已复制", shown, path);
+  } else {
+    Debug::Log("sdk不支持");
+    if (toast) toast->Show("截图已保存", shown, path);  // kept in the pictures folder, not shared
+  }
+}
+
+void TapLoginManager::ShareScore() {
+  try {
+    Share();
+  } catch (const std::exception& e) {
+    Debug::LogError(e.what());
+  }
+}
+
 void TapLoginManager::Reflect(engine::TypeBuilder<TapLoginManager>& t) {
   t.Field("appId", &TapLoginManager::appId)
       .Field("loginStatusTxt", &TapLoginManager::loginStatusTxt)
@@ -187,5 +331,8 @@ void TapLoginManager::Reflect(engine::TypeBuilder<TapLoginManager>& t) {
       .Field("modal", &TapLoginManager::modal)
       .Field("panelTxt", &TapLoginManager::panelTxt)
       .Field("testAntiAddiction", &TapLoginManager::testAntiAddiction)
-      .Field("user_id", &TapLoginManager::user_id);
+      .Field("user_id", &TapLoginManager::user_id)
+      .Method("UpdateGameVersion", &TapLoginManager::UpdateGameVersion)
+      .Method("Openpage", &TapLoginManager::Openpage)
+      .Method("ShareScore", &TapLoginManager::ShareScore);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Text.h"
+#include "online/AchievementManager.h"
 #include "online/ServicesClient.h"
 #include "online/SignInPanel.h"
 #include "online/TapLoginManager.h"
@@ -49,6 +50,7 @@ void TapTDSUserManager::Awake() {
     Debug::LogError(std::string("online services: ") + e.what());
   }
   serverUrl = ServicesClient::Where();
+  if (AchievementManager* achievements = AchievementManager::Instance()) achievements->Register();
   CheckLogin();
 }
 
@@ -113,6 +115,7 @@ engine::Task TapTDSUserManager::OnLoginSuccess(std::string id, OnlineUser user) 
     if (engine::ui::Text* t = login->loginStatusTxt.get()) t->set_text("TapTap已登录");
   }
   (void)user.nickname;
+  if (AchievementManager* achievements = AchievementManager::Instance()) achievements->InitData();
   co_return;
 }
 

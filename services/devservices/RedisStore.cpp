@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 namespace devservices {
 
 namespace {
@@ -23,6 +25,11 @@ std::string SeqKey(const std::string& board) { return "lb:{" + board + "}:seq"; 
 std::string UserKey(const std::string& id) { return "user:{" + id + "}"; }
 std::string NameKey(const std::string& name) { return "username:{" + name + "}"; }
 std::string RunKey(const std::string& token) { return "run:{" + token + "}"; }
+std::string AchievementsKey(const std::string& userId) { return "ach:{" + userId + "}"; }
+// Every analytics key shares one hash tag: a batch's id and its events are written by one script.
+const char* const kEventsKey = "{analytics}:events";
+const char* const kEventIdsKey = "{analytics}:ids";
+std::string BatchKey(const std::string& id) { return "{analytics}:batch:" + id; }
 
 }  // namespace
 
@@ -233,6 +240,71 @@ std::optional<Ranking> RedisStore::RankOf(const std::string& board, const std::s
   Reply score = c.Run({"ZSCORE", BoardKey(board), userId});
   if (score->type != REDIS_REPLY_STRING) return std::nullopt;  // left the board in between
   return Ranking{rank->integer, userId, DecodeScore(std::strtod(std::string(score->str, score->len).c_str(), nullptr))};
+}
+
+// ---- achievements and analytics ----
+
+std::vector<std::string> RedisStore::ReachAchievements(const std::string& userId, const std::vector<std::string>& ids,
+                                                       int64_t nowMs) {
+  std::vector<std::string> added;
+  auto c = Acquire();
+  for (const std::string& id : ids) {
+    Reply r = c.Run({"ZADD", AchievementsKey(userId), "NX", std::to_string(nowMs), id});
+    if (r->type != REDIS_REPLY_INTEGER) throw StoreError("redis: bad ZADD reply");
+    if (r->integer == 1) added.push_back(id);
+  }
+  return added;
+}
+
+std::vector<AchievementRecord> RedisStore::Achievements(const std::string& userId) {
+  auto c = Acquire();
+  Reply r = c.Run({"ZRANGE", AchievementsKey(userId), "0", "-1", "WITHSCORES"});
+  if (r->type != REDIS_REPLY_ARRAY || r->elements % 2 != 0) throw StoreError("redis: bad ZRANGE reply");
+  std::vector<AchievementRecord> out;
+  for (size_t i = 0; i + 1 < r->elements; i += 2) {
+    const redisReply* m = r->element[i];
+    const redisReply* s = r->element[i + 1];
+    if (m->type != REDIS_REPLY_STRING || s->type != REDIS_REPLY_STRING) throw StoreError("redis: bad achievement");
+    out.push_back({std::string(m->str, m->len), std::strtoll(std::string(s->str, s->len).c_str(), nullptr, 10)});
+  }
+  return out;
+}
+
+bool RedisStore::AppendEvents(const std::string& batchId, const std::vector<AnalyticsEvent>& events) {
+  // One script, so the batch's id and its events reach the append-only file as one write: a batch sent
+  // again after a lost answer finds its id, and no event id is listed twice.
+  static const char* const kScript =
+      "if redis.call('SET', KEYS[1], '1', 'NX') == false then return 0 end "
+      "for i = 1, #ARGV, 2 do "
+      "  if redis.call('SADD', KEYS[3], ARGV[i]) == 1 then redis.call('RPUSH', KEYS[2], ARGV[i + 1]) end "
+      "end "
+      "return 1";
+  std::vector<std::string> words{"EVAL", kScript, "3", BatchKey(batchId), kEventsKey, kEventIdsKey};
+  for (const AnalyticsEvent& e : events) {
+    words.push_back(e.id);
+    words.push_back(nlohmann::json{{"id", e.id}, {"name", e.name}, {"user", e.user}, {"timeMs", e.timeMs},
+                                   {"properties", e.properties}}.dump());
+  }
+  auto c = Acquire();
+  Reply r = c.Run(words);
+  if (r->type != REDIS_REPLY_INTEGER) throw StoreError("redis: bad EVAL reply");
+  return r->integer == 1;
+}
+
+std::vector<AnalyticsEvent> RedisStore::Events(int64_t skip, int64_t limit) {
+  auto c = Acquire();
+  Reply r = c.Run({"LRANGE", kEventsKey, std::to_string(skip), std::to_string(skip + limit - 1)});
+  if (r->type != REDIS_REPLY_ARRAY) throw StoreError("redis: bad LRANGE reply");
+  std::vector<AnalyticsEvent> out;
+  for (size_t i = 0; i < r->elements; ++i) {
+    const redisReply* e = r->element[i];
+    if (e->type != REDIS_REPLY_STRING) throw StoreError("redis: bad event");
+    const nlohmann::json j = nlohmann::json::parse(std::string(e->str, e->len), nullptr, false);
+    if (!j.is_object()) throw StoreError("redis: an event is not JSON");
+    out.push_back({j.value("id", ""), j.value("name", ""), j.value("user", ""), j.value("timeMs", int64_t{0}),
+                   j.value("properties", "{}")});
+  }
+  return out;
 }
 
 }  // namespace devservices

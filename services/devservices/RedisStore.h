@@ -35,6 +35,11 @@ class RedisStore : public Store {
                                     const std::vector<std::pair<std::string, int64_t>>& values) override;
   std::vector<Ranking> Top(const std::string& board, int64_t skip, int64_t limit) override;
   std::optional<Ranking> RankOf(const std::string& board, const std::string& userId) override;
+  std::vector<std::string> ReachAchievements(const std::string& userId, const std::vector<std::string>& ids,
+                                             int64_t nowMs) override;
+  std::vector<AchievementRecord> Achievements(const std::string& userId) override;
+  bool AppendEvents(const std::string& batchId, const std::vector<AnalyticsEvent>& events) override;
+  std::vector<AnalyticsEvent> Events(int64_t skip, int64_t limit) override;
 
   /// The sorted-set score of `value` reached as the `seq`-th value of its board.
   static double EncodeScore(int64_t value, int64_t seq);

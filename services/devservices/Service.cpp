@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/devservices/AchievementsApi.h"
+#include "services/devservices/AnalyticsApi.h"
 #include "services/devservices/Crypto.h"
 #include "services/devservices/Settings.h"
+#include "services/devservices/VersionApi.h"
 
 namespace devservices {
 
@@ -136,6 +139,8 @@ ServiceConfig ServiceConfig::FromSettings(const Settings& s) {
   c.maxBodyBytes = static_cast<size_t>(s.GetInt("DEVSERVICES_MAX_BODY", static_cast<long long>(c.maxBodyBytes)));
   c.writesPerMinute = static_cast<int>(s.GetInt("DEVSERVICES_WRITES_PER_MINUTE", c.writesPerMinute));
   c.writeBurst = static_cast<int>(s.GetInt("DEVSERVICES_WRITE_BURST", c.writeBurst));
+  c.storeId = s.Get("DEVSERVICES_STORE_ID");
+  c.latestVersion = s.Get("DEVSERVICES_LATEST_VERSION");
   if (c.sessionTtlMs <= 0 || c.maxBodyBytes == 0 || c.writesPerMinute <= 0 || c.writeBurst <= 0)
     throw std::runtime_error("DEVSERVICES_SESSION_TTL, _MAX_BODY, _WRITES_PER_MINUTE and _WRITE_BURST must be positive");
   c.ads = AdConfig::FromSettings(s);
@@ -259,6 +264,9 @@ ServiceResponse Service::Route(const ServiceRequest& r) {
     if (n == 4 && seg[3] == "top") return need(get), TopRankings(seg[2], r);
     if (n == 5 && seg[3] == "around" && seg[4] == "me") return need(get), AroundMe(seg[2], r);
   }
+  if (n >= 2 && seg[1] == "achievements") return AchievementsApi(*this).Handle(r, seg);
+  if (n >= 2 && seg[1] == "analytics") return AnalyticsApi(*this).Handle(r, seg);
+  if (n == 2 && seg[1] == "version") return need(get), VersionApi(*this).Handle(r);
   throw Refusal{404, "not_found", "no such endpoint"};
 }
 

@@ -49,6 +49,9 @@ struct ServiceConfig {
   double baseKills = 20;
   double killsPerSecond = 3;
   int64_t runSlackMs = 5000;
+  // The update check: the game's id at the store (six digits; any id when empty) and its newest version.
+  std::string storeId;
+  std::string latestVersion;
   std::function<int64_t()> clock;                  // milliseconds since the epoch; the system clock when empty
   std::function<void(const std::string&)> log;     // refusals and failures; stderr when empty
   AdConfig ads;                                    // the rewarded-video adverts (DEVSERVICES_AD_*)
@@ -77,6 +80,9 @@ class Service {
   std::string Today() const;
 
  private:
+  friend class AchievementsApi;
+  friend class AnalyticsApi;
+  friend class VersionApi;
   struct Refusal {
     int status;
     std::string error;

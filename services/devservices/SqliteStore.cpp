@@ -87,6 +87,11 @@ SqliteStore::SqliteStore(const std::string& path) {
   Exec("CREATE TABLE IF NOT EXISTS scores (board TEXT NOT NULL, user_id TEXT NOT NULL, value INTEGER NOT NULL,"
        " seq INTEGER NOT NULL, PRIMARY KEY (board, user_id))");
   Exec("CREATE INDEX IF NOT EXISTS scores_order ON scores (board, value DESC, seq ASC)");
+  Exec("CREATE TABLE IF NOT EXISTS achievements (user_id TEXT NOT NULL, id TEXT NOT NULL, reached_ms INTEGER NOT NULL,"
+       " PRIMARY KEY (user_id, id))");
+  Exec("CREATE TABLE IF NOT EXISTS event_batches (id TEXT PRIMARY KEY)");
+  Exec("CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+       " name TEXT NOT NULL, user_id TEXT NOT NULL, time_ms INTEGER NOT NULL, properties TEXT NOT NULL)");
   Stmt s(db_, "SELECT COALESCE(MAX(seq), 0) FROM scores");
   if (s.Step()) seq_ = s.ColInt(0);
   for (int i = 0; i < 4; ++i) {
@@ -251,6 +256,55 @@ std::optional<Ranking> SqliteStore::RankOf(const std::string& board, const std::
   const int64_t rank = ahead.ColInt(0);
   t.Commit();
   return Ranking{rank, userId, value};
+}
+
+// ---- achievements and analytics ----
+
+std::vector<std::string> SqliteStore::ReachAchievements(const std::string& userId, const std::vector<std::string>& ids,
+                                                        int64_t nowMs) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> added;
+  Transaction t(db_);
+  for (const std::string& id : ids) {
+    Stmt(db_, "INSERT OR IGNORE INTO achievements (user_id, id, reached_ms) VALUES (?, ?, ?)")
+        .Text(1, userId).Text(2, id).Int(3, nowMs).Step();
+    if (sqlite3_changes(db_) == 1) added.push_back(id);
+  }
+  t.Commit();
+  return added;
+}
+
+std::vector<AchievementRecord> SqliteStore::Achievements(const std::string& userId) {
+  Reader& r = NextReader();
+  std::lock_guard lock(r.mutex);
+  Stmt s(r.db, "SELECT id, reached_ms FROM achievements WHERE user_id = ? ORDER BY reached_ms, id");
+  s.Text(1, userId);
+  std::vector<AchievementRecord> out;
+  while (s.Step()) out.push_back({s.ColText(0), s.ColInt(1)});
+  return out;
+}
+
+bool SqliteStore::AppendEvents(const std::string& batchId, const std::vector<AnalyticsEvent>& events) {
+  std::lock_guard lock(mutex_);
+  // The batch's id and its events commit together: a batch sent again after a lost answer finds its id.
+  Transaction t(db_);
+  Stmt(db_, "INSERT OR IGNORE INTO event_batches (id) VALUES (?)").Text(1, batchId).Step();
+  if (sqlite3_changes(db_) == 0) return false;
+  for (const AnalyticsEvent& e : events)
+    Stmt(db_, "INSERT OR IGNORE INTO events (id, name, user_id, time_ms, properties) VALUES (?, ?, ?, ?, ?)")
+        .Text(1, e.id).Text(2, e.name).Text(3, e.user).Int(4, e.timeMs).Text(5, e.properties).Step();
+  t.Commit();
+  return true;
+}
+
+std::vector<AnalyticsEvent> SqliteStore::Events(int64_t skip, int64_t limit) {
+  Reader& r = NextReader();
+  std::lock_guard lock(r.mutex);
+  Stmt s(r.db, "SELECT id, name, user_id, time_ms, properties FROM events ORDER BY seq LIMIT ? OFFSET ?");
+  s.Int(1, limit).Int(2, skip);
+  std::vector<AnalyticsEvent> out;
+  while (s.Step()) out.push_back({s.ColText(0), s.ColText(1), s.ColText(2), s.ColInt(3), s.ColText(4)});
+  return out;
 }
 
 }  // namespace devservices

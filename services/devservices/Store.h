@@ -41,6 +41,21 @@ struct Ranking {
   int64_t value = 0;
 };
 
+/// An achievement a user has reached, and when the service first heard of it.
+struct AchievementRecord {
+  std::string id;
+  int64_t reachedMs = 0;
+};
+
+/// One analytics event as the service keeps it.
+struct AnalyticsEvent {
+  std::string id;          // the sending device's id for the event; kept once
+  std::string name;        // "user_login", "#anti_addiction", "ad_click"
+  std::string user;        // the analytics user when it was tracked; empty before a sign-in
+  int64_t timeMs = 0;      // when it was tracked, on the device's clock
+  std::string properties;  // a JSON object as text
+};
+
 /// What an upload did to one board: the value the board now holds for the user, and whether it rose.
 struct SubmitOutcome {
   std::string board;
@@ -77,6 +92,18 @@ class Store {
   virtual std::vector<Ranking> Top(const std::string& board, int64_t skip, int64_t limit) = 0;
   /// The user's ranking on a board; none when the user has no value there.
   virtual std::optional<Ranking> RankOf(const std::string& board, const std::string& userId) = 0;
+
+  /// Keeps each of `ids` as reached by the user, the first report's time staying; answers the ids that
+  /// were new.
+  virtual std::vector<std::string> ReachAchievements(const std::string& userId, const std::vector<std::string>& ids,
+                                                     int64_t nowMs) = 0;
+  /// The user's reached achievements, first reached first.
+  virtual std::vector<AchievementRecord> Achievements(const std::string& userId) = 0;
+  /// Keeps a batch of events once: false, and nothing written, when `batchId` was kept before. An event
+  /// whose id is kept already is skipped, so no event is ever kept twice.
+  virtual bool AppendEvents(const std::string& batchId, const std::vector<AnalyticsEvent>& events) = 0;
+  /// The kept events in the order they arrived, from `skip` on, at most `limit`.
+  virtual std::vector<AnalyticsEvent> Events(int64_t skip, int64_t limit) = 0;
 };
 
 }  // namespace devservices

@@ -43,6 +43,8 @@
 #include "level/LevelGoal.h"
 #include "level/LevelGoalManager.h"
 #include "level/LevelManager.h"
+#include "online/AchievementPanel.h"
+#include "online/ShareToast.h"
 #include "level/MissionDisplay.h"
 #include "level/MissionItem.h"
 #include "menus/GuidePanel.h"
@@ -459,6 +461,33 @@ TEST_P(StartPanelLayout, TheLevelStripTheGoalListAndTheWipeConfirmationFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartPanelLayout,
+                         ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start"),
+                                            ::testing::ValuesIn(kTextSizes)),
+                         CaseName);
+
+class OnlinePanelLayout : public LayoutFit {};
+
+// The achievements page as its control opens it, and the note a share leaves with the longest path it names.
+TEST_P(OnlinePanelLayout, TheAchievementsPanelAndTheSharesNoteFit) {
+  Open("Start", true);
+  Run(1.0f);
+  ASSERT_NE(AchievementPanel::Instance(), nullptr);
+  AchievementPanel::Instance()->Open();
+  Run(0.5f);
+  const std::string p = "MainCanvas/AchievementPanel/";
+  ExpectInsideScreen("Start achievements", {p + "Frame", p + "Header", p + "Count/Label", p + "Count/Value", p + "Sync",
+                                            p + "List/Viewport/Content/AchievementItem/Title",
+                                            p + "List/Viewport/Content/AchievementItem/State", p + "Back/Label"});
+  AchievementPanel::Instance()->Close();
+  Run(0.2f);
+  ShareToast::Instance()->Show("截图已保存　路径已复制",
+                               "~/Pictures/kestruneScreenshot25-37-2026-05-37-25.png", "");
+  Run(0.2f);
+  ExpectInsideScreen("Start share note", {"MainCanvas/ShareToast/Card", "MainCanvas/ShareToast/Title",
+                                          "MainCanvas/ShareToast/Detail"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnlinePanelLayout,
                          ::testing::Combine(::testing::ValuesIn(kSizes), ::testing::Values("Start"),
                                             ::testing::ValuesIn(kTextSizes)),
                          CaseName);

@@ -32,7 +32,8 @@ def kinds(content, game):
             [sys.executable, "-B", os.path.join(content, "scenes/_src/start.py"), "--out", "{out}"],
             content,
             ["scenes/Start.json", "templates/start_mission_item.json", "templates/panels_settings.json",
-             "templates/advert_screen.json"],
+             "templates/advert_screen.json",
+             "templates/start_achievement_item.json"],
         ),
         "art": (
             [sys.executable, "-B", os.path.join(art, "characters/_src/make_all.py"), "--out", "{out}"],

@@ -15,6 +15,7 @@ import start_upright
 import start_settings
 import start_ads
 import start_signin
+import start_achievements
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -192,6 +193,7 @@ def canvas(levels):
         obj("Version", rect((340, 50), (-40, 34), (1, 0), pivot=(1, 0)), [text("", 22, G2, "ui", "MiddleRight")]),
         start_shop.shop_button(), start_settings.settings_button(c), start_ads.coin_button(c),
         *start_boards.canvas_children(brush_button, shade),
+        *start_achievements.canvas_children(brush_button, shade),
         mission_panel(), level_panel(levels), confirm_panel(), start_shop.shop(), start_settings.screen(),
         *start_signin.canvas_children(),
         obj("Cover", fill(), [image(colour=PAPER + "00", raycast=True)]),
@@ -223,7 +225,7 @@ def scene():
         {"name": "Paper", "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper.svg"}], "scale": 4},
         {"name": "Mountains", "position": [0, -5.2, 0], "scale": [1.3, 0.9],
          "components": [{"type": "SpriteRenderer", "sprite": "art/lookbook/mountains.svg", "color": "#FFFFFF99"}]},
-        start_upright.upright(canvas(levels)) | {"tag": "MainCanvas"},
+        start_upright.upright(start_achievements.attach(canvas(levels))) | {"tag": "MainCanvas"},
         {"name": "SaveLoad", "components": [{"type": "SaveLoadManager"}]},
         {"name": "RenderDebugOff", "components": [{"type": "DisableURPDebugUpdater"}]},
         start_settings.manager(),
@@ -239,6 +241,7 @@ def scene():
         *start_signin.scene_objects(),
         *start_boards.scene_objects(start_signin.LOGIN_FIELDS),
         *start_ads.scene_objects(c),
+        *start_achievements.scene_objects(),
     ]}
 
 
@@ -258,6 +261,7 @@ def main():
     write(out, "scenes/Start.json", scene())
     write(out, start_settings.TEMPLATE, start_settings.panel())
     write(out, start_ads.TEMPLATE, start_ads.advert_screen())
+    write(out, start_achievements.TEMPLATE, start_achievements.item())
 
 
 if __name__ == "__main__":

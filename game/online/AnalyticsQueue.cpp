@@ -1,0 +1,135 @@
+#include "online/AnalyticsQueue.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+#include "services/devservices/Crypto.h"
+
+namespace {
+
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("analytics queue: ") + sqlite3_errmsg(db));
+  }
+  ~Stmt() { sqlite3_finalize(s_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  Stmt& Text(int i, const std::string& v) {
+    sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& Int(int i, int64_t v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  bool Step() {
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("analytics queue: ") + sqlite3_errmsg(db_));
+  }
+  std::string ColText(int i) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+    return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(s_, i))) : std::string();
+  }
+  int64_t ColInt(int i) { return sqlite3_column_int64(s_, i); }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+}  // namespace
+
+AnalyticsQueue::AnalyticsQueue(const std::string& path) : path_(path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw std::runtime_error("analytics queue: cannot open " + path + ": " + m);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  try {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("CREATE TABLE IF NOT EXISTS events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE,"
+         " name TEXT NOT NULL, user_id TEXT NOT NULL, time_ms INTEGER NOT NULL, properties TEXT NOT NULL, batch TEXT)");
+    Exec("CREATE INDEX IF NOT EXISTS events_batch ON events (batch)");
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+AnalyticsQueue::~AnalyticsQueue() { sqlite3_close(db_); }
+
+void AnalyticsQueue::Exec(const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    const std::string m = err ? err : "?";
+    sqlite3_free(err);
+    throw std::runtime_error("analytics queue: " + m);
+  }
+}
+
+std::string AnalyticsQueue::Add(const std::string& name, const std::string& user, int64_t timeMs,
+                                const nlohmann::json& properties) {
+  const std::string id = devservices::crypto::RandomHex(12);
+  Stmt(db_, "INSERT INTO events (id, name, user_id, time_ms, properties) VALUES (?, ?, ?, ?, ?)")
+      .Text(1, id).Text(2, name).Text(3, user).Int(4, timeMs)
+      .Text(5, properties.is_object() ? properties.dump() : std::string("{}")).Step();
+  return id;
+}
+
+AnalyticsQueue::Batch AnalyticsQueue::NextBatch(int most) {
+  Batch b;
+  Exec("BEGIN IMMEDIATE");
+  try {
+    {
+      Stmt open(db_, "SELECT batch FROM events WHERE batch IS NOT NULL ORDER BY seq LIMIT 1");
+      if (open.Step()) b.id = open.ColText(0);
+    }
+    if (b.id.empty()) {
+      Stmt any(db_, "SELECT COUNT(*) FROM events WHERE batch IS NULL");
+      any.Step();
+      if (any.ColInt(0) > 0) {
+        b.id = devservices::crypto::RandomHex(12);
+        Stmt(db_, "UPDATE events SET batch = ? WHERE seq IN (SELECT seq FROM events WHERE batch IS NULL ORDER BY seq LIMIT ?)")
+            .Text(1, b.id).Int(2, most).Step();
+      }
+    }
+    if (!b.id.empty()) {
+      Stmt rows(db_, "SELECT id, name, user_id, time_ms, properties FROM events WHERE batch = ? ORDER BY seq");
+      rows.Text(1, b.id);
+      while (rows.Step()) {
+        nlohmann::json p = nlohmann::json::parse(rows.ColText(4), nullptr, false);
+        b.events.push_back({rows.ColText(0), rows.ColText(1), rows.ColText(2), rows.ColInt(3),
+                            p.is_object() ? p : nlohmann::json::object()});
+      }
+    }
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  return b;
+}
+
+void AnalyticsQueue::Acknowledge(const std::string& batchId) {
+  Stmt(db_, "DELETE FROM events WHERE batch = ?").Text(1, batchId).Step();
+}
+
+int64_t AnalyticsQueue::Count() {
+  Stmt s(db_, "SELECT COUNT(*) FROM events");
+  s.Step();
+  return s.ColInt(0);
+}
+
+int64_t AnalyticsQueue::InFlight() {
+  Stmt s(db_, "SELECT COUNT(*) FROM events WHERE batch IS NOT NULL");
+  s.Step();
+  return s.ColInt(0);
+}
