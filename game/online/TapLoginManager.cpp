@@ -302,8 +302,12 @@ void TapLoginManager::Share() {
   ShareToast* toast = ShareToast::Instance();
   // The note names the picture as a person reads it: the home folder as "~".
   std::string shown = path;
-  if (const char* home = std::getenv("HOME"); home && *home && shown.rfind(std::string(home) + "/", 0) == 0)
-    shown = "~" + shown.substr(std::strlen(home));
+  if (const char* home = std::getenv("HOME"); home && *home && path.rfind(std::string(home) + "/", 0) == 0) {
+    const size_t n = std::strlen(home);
+    shown.clear();
+    shown.push_back('~');
+    shown.append(path.data() + n, path.size() - n);
+  }
   if (r == SharePlugin::kStoreAppMissing) {
     Debug::Log("未安装TapTap");
     Openpage();

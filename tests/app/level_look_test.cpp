@@ -36,7 +36,7 @@ struct Look {
 };
 
 constexpr Look kLooks[] = {
-    {"Level_1", 1300}, {"Level_2", 1300}, {"Level_3", 1300}, {"Level_4", 600},   {"Level_5", 1300}, {"Level_6", 800},
+    {"Level_1", 1300}, {"Level_2", 1300}, {"Level_3", 1300}, {"Level_4", 600},   {"Level_5", 1400}, {"Level_6", 800},
     {"Level_7", 500},  {"Level_8", 700},  {"Level_9", 500},  {"Level_10", 1100}, {"Endless", 1100},
 };
 
