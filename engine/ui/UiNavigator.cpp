@@ -176,7 +176,9 @@ void Navigator::Step() {
   const InputDevice device = Input::lastDevice();
   const bool keysOrPad = device == InputDevice::Keyboard || device == InputDevice::Pad;
   if (!keysOrPad) shown_ = false;
-  if (Time::frameCount - s.yieldFrame <= 1) {
+  // Frames count from 0 again in a new run: only a yield of this frame or the last one counts.
+  const int sinceYield = Time::frameCount - s.yieldFrame;
+  if (sinceYield >= 0 && sinceYield <= 1) {
     shown_ = false;
     return;
   }
