@@ -23,6 +23,7 @@ struct NavState {
   int yieldFrame = -100;
   Ref<Button> focused;
   Vector2 lastCentre{};  // screen pixels, y down: where the focus was, to find its place again
+  bool placed = false;   // the focused button can be pressed now (else the mark waits for a key)
   std::string markPath;
   float margin = 0;
   Ref<GameObject> mark;
@@ -165,6 +166,7 @@ Button* Navigator::focused() { return N().focused.get(); }
 void Navigator::Reset() {
   auto& s = N();
   s.focused.reset();
+  s.placed = false;
   s.yieldFrame = -100;
   s.stickDir = {};
   shown_ = backTaken_ = false;
@@ -202,17 +204,24 @@ void Navigator::Step() {
     if (backTaken_) return;
   }
   const Candidate* at = Find(cs, s.focused.get());
-  // A focus whose button went (a panel closed, a strip scrolled) moves to the button nearest its place.
-  if (!at && s.focused.get() && shown_) at = Nearest(cs, s.lastCentre);
-  const bool wasShown = shown_;
-  if (moved || confirm) shown_ = true;
   if (!at) {
-    // The first key only shows where the focus starts.
-    at = Nearest(cs, Canvas::ScreenSize() * 0.5f);
+    // No focus yet, or its button went (a panel opened over it or closed, a strip scrolled): the mark
+    // waits off screen for the next key, which puts the focus on the button nearest where it was (the
+    // screen's middle the first time) and does nothing else.
+    s.placed = false;
+    if (!moved && !confirm) return;
+    at = Nearest(cs, s.focused.get() ? s.lastCentre : Canvas::ScreenSize() * 0.5f);
+    shown_ = true;
     s.focused = at ? at->button : nullptr;
-    if (at) s.lastCentre = at->centre;
+    if (at) {
+      s.lastCentre = at->centre;
+      s.placed = true;
+    }
     return;
   }
+  s.placed = true;
+  const bool wasShown = shown_;
+  if (moved || confirm) shown_ = true;
   if (moved && wasShown) {
     if (const Candidate* next = Next(cs, *at, dir)) at = next;
   } else if (confirm && wasShown) {
@@ -228,7 +237,7 @@ void Navigator::Step() {
 void Navigator::PlaceMark() {
   auto& s = N();
   Button* b = s.focused.get();
-  if (!shown_ || !b || !b->IsInteractable() || s.markPath.empty()) {
+  if (!shown_ || !s.placed || !b || !b->IsInteractable() || s.markPath.empty()) {
     HideMark();
     return;
   }

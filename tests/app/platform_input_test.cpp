@@ -194,9 +194,9 @@ TEST_F(PlatformInput, KeyboardFocusMovesThroughTheStartScreensButtonsAndOpensALe
   };
   // The first key shows the focus where it starts, on the button nearest the middle: 入阵 (enter).
   const Step steps[] = {
-      {"Down", "/MainCanvas/Enter"},     {"Left", "/MainCanvas/Missions"}, {"Right", "/MainCanvas/Enter"},
-      {"Up", "/MainCanvas/Settings"},    {"Right", "/MainCanvas/Quit"},    {"Down", "/MainCanvas/ShopButton"},
-      {"Down", "/MainCanvas/Boards"},
+      {"Down", "/MainCanvas/Enter"},  {"Left", "/MainCanvas/Missions"},   {"Right", "/MainCanvas/Enter"},
+      {"Up", "/MainCanvas/AdCoins"},  {"Right", "/MainCanvas/Settings"},  {"Right", "/MainCanvas/Quit"},
+      {"Down", "/MainCanvas/ShopButton"}, {"Down", "/MainCanvas/Boards"},
   };
   std::string script;
   double t = 1.0;
@@ -212,27 +212,22 @@ TEST_F(PlatformInput, KeyboardFocusMovesThroughTheStartScreensButtonsAndOpensALe
     t += 0.3;
   }
 
-  // Back to 入阵 and Enter: the level strip opens over the screen and the focus goes to its first card;
-  // Enter again enters Level_1.
-  script += "3.5 key Left\n3.7 key Down\n3.9 key Down\n4.1 key Left\n4.3 key Left\n";
-  const RunResult back = Run("back", args + " --frames 270", script);
-  ASSERT_EQ(back.status, 0) << back.err;
-  ASSERT_EQ(back.dump["focus"]["button"], "/MainCanvas/Enter");
-  script += "4.6 key Return\n5.6 key Down\n";
-  const RunResult strip = Run("strip", args + " --frames 345", script);
+  // On 入阵, Enter: the level strip opens over the screen and the focus goes to its first card; Enter
+  // again enters Level_1.
+  const std::string open = "1 key Down\n1.5 key Return\n2.5 key Down\n";
+  const RunResult strip = Run("strip", args + " --frames 160", open);
   ASSERT_EQ(strip.status, 0) << strip.err;
   EXPECT_EQ(strip.dump["focus"]["button"], "/MainCanvas/LevelPanel/Strip/Content/Level_1");
-  script += "6 key Return\n";
-  const RunResult entered = Run("entered", args + " --frames 600", script);
+  const RunResult entered = Run("entered", args + " --frames 420", open + "3 key Return\n");
   ASSERT_EQ(entered.status, 0) << entered.err;
   EXPECT_EQ(entered.dump["scene"]["name"], "Level_1");
 
-  // Escape on the strip backs out of it (its 返回 button); the focus comes back to the main page.
-  const RunResult out = Run("out", args + " --frames 420",
-                            script.substr(0, script.rfind("6 key Return")) + "6 key Escape\n6.6 key Left\n");
+  // Escape on the strip backs out of it (its 返回 button); the next key brings the focus back on the main
+  // page, to the button nearest the card it was on: 入阵.
+  const RunResult out = Run("out", args + " --frames 230", open + "3 key Escape\n3.6 key Left\n");
   ASSERT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.dump["scene"]["name"], "Start");
-  EXPECT_EQ(out.dump["focus"]["button"], "/MainCanvas/Missions");
+  EXPECT_EQ(out.dump["focus"]["button"], "/MainCanvas/Enter");
 
   // The mouse takes over: the focus is no longer shown.
   const RunResult mouse = Run("mouse", args + " --frames 150", "1 key Down\n2 move 100 100\n");
