@@ -13,6 +13,7 @@
 #include "combat/DressPartecalManager.h"
 #include "combat/MobieControl.h"
 #include "combat/PCControl.h"
+#include "combat/PadControl.h"
 #include "combat/PlayerAnimControl.h"
 #include "combat/ScreenCursorToWorld2D.h"
 #include "combat/SetPosition.h"
@@ -43,6 +44,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics3d/Physics3DTypes.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
 #include "level/EndGame.h"
 #include "level/GoalDump.h"
 #include "level/LevelDump.h"
@@ -65,6 +67,7 @@
 #include "menus/StartLevelManager.h"
 #include "menus/StartManager.h"
 #include "menus/TouchOnly.h"
+#include "menus/TouchStick.h"
 #include "menus/Touchable.h"
 #include "online/LeaderBoard.h"
 #include "online/LeaderBoardCombo.h"
@@ -128,6 +131,7 @@ void RegisterGameTypes() {
   TypeRegistry::Register<PlayerAnimControl>("PlayerAnimControl");
   TypeRegistry::Register<MobieControl>("MobieControl");
   TypeRegistry::Register<PCControl>("PCControl", PCControl::kExecutionOrder);
+  TypeRegistry::Register<PadControl>("PadControl", PadControl::kExecutionOrder);
   // Scene data names these clips by handle, so they exist before any scene is read.
   SwordsmanSounds::Register();
   TypeRegistry::Register<Enemy>("Enemy");
@@ -190,6 +194,8 @@ void RegisterGameTypes() {
   TypeRegistry::Register<quorvel::scripts::contentDB::DoubleClick>("DoubleClick");
   TypeRegistry::Register<common::ui::Touchable>("Touchable");
   TypeRegistry::Register<TouchOnly>("TouchOnly");
+  TypeRegistry::Register<TouchStick>("TouchStick");
+  TouchStick::Install();
   TypeRegistry::Register<PlayerDressManager>("PlayerDressManager", PlayerDressManager::kExecutionOrder);
   CombatDump::dressOnFigure = &PlayerDressManager::DumpWorn;
   TypeRegistry::Register<ShopItem>("ShopItem");
@@ -212,6 +218,9 @@ void RegisterGameTypes() {
   TypeRegistry::Register<common::MMFPlayerAdjust>("MMFPlayerAdjust");
   TypeRegistry::Register<common::DisableURPDebugUpdater>("DisableURPDebugUpdater");
   TypeRegistry::Register<ThreatMark>("ThreatMark");
+
+  // The keyboard and pad focus is drawn as brush corners round the focused button.
+  engine::ui::Navigator::SetMarkTemplate("templates/focus_mark.json", 18.0f);
 
   // The player's text size, read at the start of every frame: a scene starts with it, and a change in the
   // settings shows from the next frame. Installed once however often the types are registered.

@@ -19,6 +19,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputLifecycle.h"
+#include "engine/platform/InputPad.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 
@@ -233,6 +235,7 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
   // a hold or a drag keeps the one pointer until its time is up
   float pointerBusyUntil = -1;
   int busyLine = 0;
+  bool padAttached = false;  // the virtual pad's buttons and axes are set only while it is attached
   while (std::getline(in, line)) {
     ++n;
     auto bad = [&](const std::string& why) {
@@ -279,10 +282,41 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
     } else if (e.kind == "focus") {
       if (tok.size() != 3 || (tok[2] != "0" && tok[2] != "1")) return bad("\"focus\" expects 0 or 1");
       e.flag = tok[2] == "1";
-    } else if (e.kind == "quit") {
-      if (tok.size() != 2) return bad("\"quit\" takes no arguments");
+    } else if (e.kind == "touch") {
+      if (tok.size() != 3 || (tok[2] != "on" && tok[2] != "off")) return bad("\"touch\" expects on or off");
+      e.flag = tok[2] == "on";
+    } else if (e.kind == "quit" || e.kind == "background" || e.kind == "foreground" || e.kind == "lowmemory" ||
+               e.kind == "terminate") {
+      if (tok.size() != 2) return bad("\"" + e.kind + "\" takes no arguments");
+    } else if (e.kind == "pad") {
+      const std::string verb = tok.size() > 2 ? tok[2] : "";
+      e.verb = verb;
+      if (verb == "connect" || verb == "disconnect") {
+        if (tok.size() != 3) return bad("\"pad " + verb + "\" takes no arguments");
+        if ((verb == "connect") == padAttached)
+          return bad(padAttached ? "the virtual pad is connected already" : "no virtual pad is connected");
+        padAttached = verb == "connect";
+      } else if (verb == "down" || verb == "up") {
+        if (tok.size() != 4 || Gamepad::ButtonFromName(tok[3]) < 0)
+          return bad("\"pad " + verb + "\" expects a button name (a, b, x, y, back, start, leftshoulder, dpup...)");
+        e.key = tok[3];
+        e.flag = verb == "down";
+      } else if (verb == "axis") {
+        const int axis = tok.size() == 5 ? Gamepad::AxisFromName(tok[3]) : -1;
+        const bool trigger = axis == static_cast<int>(PadAxis::LeftTrigger) || axis == static_cast<int>(PadAxis::RightTrigger);
+        if (axis < 0 || !ParseFloat(tok[4], e.x) || e.x > 1 || e.x < (trigger ? 0 : -1))
+          return bad("\"pad axis\" expects an axis name (leftx, lefty, rightx, righty, lefttrigger, righttrigger) and a "
+                     "value in -1..1 (a trigger 0..1)");
+        e.key = tok[3];
+      } else {
+        return bad("\"pad\" expects connect, disconnect, down BUTTON, up BUTTON or axis AXIS VALUE");
+      }
+      if (verb != "connect" && verb != "disconnect" && !padAttached)
+        return bad("\"pad " + verb + "\" comes while no virtual pad is connected (\"pad connect\" first)");
     } else {
-      return bad("unknown event \"" + e.kind + "\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus or quit)");
+      return bad("unknown event \"" + e.kind +
+                 "\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus, touch, pad, background, "
+                 "foreground, lowmemory, terminate or quit)");
     }
     const bool pointer = e.kind == "down" || e.kind == "move" || e.kind == "up" || e.kind == "tap" ||
                          e.kind == "hold" || e.kind == "drag";
@@ -299,9 +333,10 @@ bool Application::ParseScript(const std::string& file, const std::string& text, 
 }
 
 void Application::ApplyScriptEvent(const ScriptEvent& e) {
-  if (e.kind == "down") Input::FeedMouseButton(0, true, {e.x, e.y});
-  else if (e.kind == "move") Input::FeedMouseMove({e.x, e.y});
-  else if (e.kind == "up") Input::FeedMouseButton(0, false, {e.x, e.y});
+  if (e.kind == "down") ScriptPlayer::PointerButton(true, {e.x, e.y});
+  else if (e.kind == "move") ScriptPlayer::PointerMove({e.x, e.y});
+  else if (e.kind == "up") ScriptPlayer::PointerButton(false, {e.x, e.y});
+  else if (e.kind == "touch") ScriptPlayer::SetTouchPointer(e.flag);
   else if (e.kind == "wheel") Input::FeedMouseWheel({0, e.y});
   else if (e.kind == "type") Input::FeedText(e.text);
   else if (e.kind == "key") {
@@ -314,6 +349,16 @@ void Application::ApplyScriptEvent(const ScriptEvent& e) {
     Engine::SendApplicationPause(!e.flag);
   } else if (e.kind == "quit") {
     Engine::RequestQuit();
+  } else if (e.kind == "background" || e.kind == "foreground" || e.kind == "lowmemory" || e.kind == "terminate") {
+    AppLifecycle::Post(e.kind);
+  } else if (e.kind == "pad") {
+    std::string error;
+    if (e.verb == "connect" && !Gamepad::AttachVirtual(error))
+      Debug::LogError("the virtual pad could not be attached: " + error);
+    else if (e.verb == "disconnect") Gamepad::DetachVirtual();
+    else if (e.verb == "down" || e.verb == "up")
+      Gamepad::SetVirtualButton(static_cast<PadButton>(Gamepad::ButtonFromName(e.key)), e.flag);
+    else if (e.verb == "axis") Gamepad::SetVirtualAxis(static_cast<PadAxis>(Gamepad::AxisFromName(e.key)), e.x);
   }
 }
 
@@ -395,6 +440,7 @@ int Application::Run(const RunOptions& opt) {
   if (!OpenDisplay(opt)) return 2;
 
   Input::Reset();
+  ScriptPlayer::SetTouchPointer(false);
   // A run refused after a scene began to load unloads it here, while the engine's lists still exist: left to the
   // static destructors, the scene would outlive the lists its components unregister from.
   const auto refuse = [](int status) {

@@ -12,13 +12,16 @@ namespace engine {
 
 struct ScriptEvent {
   float time = 0;       // seconds of real (unscaled) time since the start of the run
-  std::string kind;     // down, move, up, key, type, focus, quit; tap, hold, drag (gestures on a UI object)
+  std::string kind;     // down, move, up, key, type, focus, quit; tap, hold, drag (gestures on a UI object);
+                        // touch (the pointer as a finger); pad (the virtual pad); background, foreground,
+                        // lowmemory, terminate (the system)
   float x = 0, y = 0;   // pointer events, screen pixels; a drag's offset DX DY
   std::string key;      // key events, the key's SDL name
   std::string text;     // type: the text typed (UTF-8)
   std::string path;     // gestures: the UI object's scene path
   float seconds = 0;    // hold and drag: how long, real seconds
-  bool flag = false;    // focus 0|1
+  bool flag = false;    // focus 0|1; pad down (true) or up
+  std::string verb;     // pad: connect, disconnect, down, up, axis; `key` then holds the button or axis name
   int line = 0;
 };
 

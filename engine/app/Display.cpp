@@ -6,14 +6,19 @@
 #include "engine/async/AsyncTypes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/feedback/FeedbackTypes.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/InputLifecycle.h"
+#include "engine/platform/InputPad.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/TweenTypes.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -33,6 +38,13 @@ void Application::InitialiseEngineModules(bool headless) {
   RegisterAudioTypes();
   RegisterFeedbackTypes();
   RegisterUiTypes();
+  // Where the keyboard and pad focus is: the focused button's scene path and whether the focus shows.
+  Application::AddDumpSection("focus", [] {
+    const ui::Button* b = ui::Navigator::focused();
+    std::string path;
+    for (const Transform* t = b ? b->transform() : nullptr; t; t = t->parent()) path = "/" + t->gameObject()->name + path;
+    return Json{{"shown", ui::Navigator::focusShown()}, {"button", b ? Json(path) : Json(nullptr)}};
+  });
 }
 
 bool OpenDisplay(const RunOptions& opt) {
@@ -46,6 +58,8 @@ bool OpenDisplay(const RunOptions& opt) {
   }
   // A headless run has no sound device unless asked; then it keeps pace with the device so that what
   // the device hears (a disk recording, say) is the run in its own time.
+  Gamepad::Open(opt.headless);
+  AppLifecycle::Open();
   AudioSystem::Initialise(!opt.headless || opt.sound);
   AudioSystem::PaceToDevice(opt.headless && opt.sound);
   return true;
@@ -63,6 +77,8 @@ bool DisplayFocused() { return Window::focused(); }
 
 void CloseDisplay() {
   AudioSystem::Shutdown();
+  AppLifecycle::Close();
+  Gamepad::Close();
   Window::Close();
 }
 

@@ -67,6 +67,20 @@ std::optional<Vector2> ScriptPlayer::ScreenCentre(const std::string& path, std::
   return ui::Canvas::WorldToScreen(centre);
 }
 
+void ScriptPlayer::PointerButton(bool pressed, Vector2 p) {
+  if (!touch_) {
+    Input::FeedMouseButton(0, pressed, p);
+    return;
+  }
+  Input::FeedTouch(0, pressed ? TouchPhase::Began : TouchPhase::Ended, p);
+}
+
+void ScriptPlayer::PointerMove(Vector2 p) {
+  // A finger moves only while it is down; the mouse moves any time.
+  if (!touch_) Input::FeedMouseMove(p);
+  else if (Input::RawMouseButton(0)) Input::FeedTouch(0, TouchPhase::Moved, p);
+}
+
 bool ScriptPlayer::Start(const ScriptEvent& e, std::string& error) {
   std::string why;
   auto centre = ScreenCentre(e.path, why);
@@ -79,8 +93,8 @@ bool ScriptPlayer::Start(const ScriptEvent& e, std::string& error) {
   g.from = g.to = *centre;
   if (e.kind == "drag") g.to = *centre + Vector2{e.x, e.y};
   g.arrived = e.kind == "tap";  // a tap lets go on the next frame
-  Input::FeedMouseMove(g.from);
-  Input::FeedMouseButton(0, true, g.from);
+  PointerMove(g.from);
+  PointerButton(true, g.from);
   gesture_ = g;
   return true;
 }
@@ -91,14 +105,14 @@ bool ScriptPlayer::StepGesture(float frameEnd) {
   const ScriptEvent& e = events_[g.event];
   if (!g.arrived && e.kind == "hold") g.arrived = frameEnd + kSlack >= e.time + e.seconds;
   if (g.arrived) {
-    Input::FeedMouseButton(0, false, g.to);
+    PointerButton(false, g.to);
     gesture_.reset();
     return true;
   }
   if (e.kind == "drag") {
     const float f = std::clamp((frameEnd - e.time) / e.seconds, 0.0f, 1.0f);
     g.arrived = frameEnd + kSlack >= e.time + e.seconds;
-    Input::FeedMouseMove(g.arrived ? g.to : g.from + (g.to - g.from) * f);
+    PointerMove(g.arrived ? g.to : g.from + (g.to - g.from) * f);
   }
   return false;
 }

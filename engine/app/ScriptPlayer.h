@@ -27,6 +27,12 @@ class ScriptPlayer {
   /// The centre of the active UI object at scene path `path` ("/MainCanvas/HUD/PauseButton"; the leading
   /// "/" may be left out) in screen pixels, y down; nullopt with the reason in `why` when there is none.
   static std::optional<Vector2> ScreenCentre(const std::string& path, std::string& why);
+  /// Whether scripted pointer events and gestures are a finger (finger 0) rather than the mouse.
+  static bool touchPointer() { return touch_; }
+  static void SetTouchPointer(bool finger) { touch_ = finger; }
+  /// The scripted pointer's press or release, and its move, as the mouse's left button or finger 0.
+  static void PointerButton(bool pressed, Vector2 p);
+  static void PointerMove(Vector2 p);
 
  private:
   struct Gesture {
@@ -38,6 +44,7 @@ class ScriptPlayer {
   bool StepGesture(float frameEnd);
   bool Start(const ScriptEvent& e, std::string& error);
 
+  static inline bool touch_ = false;
   std::string file_;
   std::vector<ScriptEvent> events_;
   size_t next_ = 0;

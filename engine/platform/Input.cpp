@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/platform/InputPad.h"
+
 namespace engine {
 
 void Input::FeedMouseWheel(Vector2 notches) {
@@ -12,6 +14,7 @@ void Input::FeedMouseWheel(Vector2 notches) {
 }
 
 void Input::BeginFrame() {
+  Gamepad::BeginFrame();
   for (int i = 0; i < 3; ++i) {
     // a captured press stays captured through the frame that reported its up
     if (captured_[i] && !held_[i]) captured_[i] = false;
@@ -50,12 +53,14 @@ const std::string& Input::KeyNameOrSelf(const std::string& name) {
 }
 
 void Input::FeedMouseMove(Vector2 p) {
+  if ((p - mousePos_).sqrMagnitude() > 0.0f) lastDevice_ = InputDevice::Mouse;
   mousePos_ = p;
   if (listener_) listener_->OnPointerMove(p);
 }
 
 void Input::FeedMouseButton(int b, bool pressed, Vector2 p) {
   if (b < 0 || b >= 3) return;
+  lastDevice_ = InputDevice::Mouse;
   mousePos_ = p;
   if (listener_ && b == 0) listener_->OnPointerButton(pressed, p);
   if (pressed) {
@@ -68,6 +73,11 @@ void Input::FeedMouseButton(int b, bool pressed, Vector2 p) {
 }
 
 void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
+  FeedTouchPoint(fingerId, phase, p);
+  lastDevice_ = InputDevice::Touch;  // after the pointer it drives, which reads as the mouse
+}
+
+void Input::FeedTouchPoint(int fingerId, TouchPhase phase, Vector2 p) {
   auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
   if (phase == TouchPhase::Began) {
     if (it == touches_.end()) touches_.push_back({fingerId, p, TouchPhase::Began});
@@ -94,6 +104,7 @@ void Input::FeedTouch(int fingerId, TouchPhase phase, Vector2 p) {
 
 void Input::FeedKey(const std::string& name, bool pressed) {
   const std::string& key = KeyNameOrSelf(name);
+  if (pressed) lastDevice_ = InputDevice::Keyboard;
   if (listener_) listener_->OnKey(key, pressed);
   if (pressed) {
     if (!keysHeld_.count(key)) keysDown_.insert(key);
@@ -151,6 +162,8 @@ void Input::Reset() {
   composition_.clear();
   textEntryOn_ = false;
   primaryFinger_ = -1;
+  lastDevice_ = InputDevice::Mouse;
+  Gamepad::Reset();
 }
 
 }  // namespace engine

@@ -12,6 +12,10 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// What the player last used: a menu shows its keyboard focus only for keys and pads, the on-screen
+/// stick only for touch.
+enum class InputDevice { Mouse, Touch, Keyboard, Pad };
+
 struct Touch {
   int fingerId = 0;
   Vector2 position;  // screen pixels, y down
@@ -41,6 +45,10 @@ class Input {
   /// empty when SDL knows no key of that name.
   static std::string KeyName(const std::string& name);
   static bool anyKeyDown() { return !keysDown_.empty() || down_[0] || down_[1] || down_[2]; }
+  /// The device of the last press or move fed (the mouse until anything is).
+  static InputDevice lastDevice() { return lastDevice_; }
+  /// Marks `d` as the last device used (the pad's feed calls it).
+  static void NoteDevice(InputDevice d) { lastDevice_ = d; }
   /// Whether the system cursor is shown.
   static bool cursorVisible() { return cursorVisible_; }
   static void SetCursorVisible(bool v);
@@ -108,8 +116,10 @@ class Input {
 
  private:
   static const std::string& KeyNameOrSelf(const std::string& name);
+  static void FeedTouchPoint(int fingerId, TouchPhase phase, Vector2 p);
 
   static inline FeedListener* listener_ = nullptr;
+  static inline InputDevice lastDevice_ = InputDevice::Mouse;
   static inline Vector2 mousePos_{};
   static inline Vector2 scroll_{};
   static inline bool down_[3] = {false, false, false};

@@ -21,6 +21,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
@@ -54,6 +55,9 @@ void RegisterUiTypes() {
   TypeRegistry::Register<PortraitLayout>("PortraitLayout");
 
   Engine::AddStageCallback(Stage::Events, [] { EventSystem::current().Process(); }, 100);
+  // Keys and pads after the pointer: a click and a key in one frame both count.
+  Engine::AddStageCallback(Stage::Events, [] { Navigator::Step(); }, 110);
+  Engine::AddStageCallback(Stage::PostLate, [] { Navigator::PlaceMark(); }, 950);
   // After the cameras have moved and shaken (100, 110), before the canvases lay out.
   Engine::AddStageCallback(Stage::PostLate, [] { FollowTransform::UpdateAll(); }, 900);
   Engine::AddStageCallback(Stage::PostLate, [] {

@@ -22,6 +22,7 @@ void MobieControl::onPointDown() {
   }
   if (cc->state == CharacterState::Idle && !TimeManager::IsPaused()) {
     cc->InputDown();
+    pressStarted_ = cc->state == CharacterState::In;
     stickGathering_ = startingPress_ = cc->state == CharacterState::In && common::IAssists::HoldFree();
     aimKept_ = false;
   }
@@ -69,7 +70,7 @@ void MobieControl::onPointUp() {
   if (cancelInfo && cancelInfo->activeSelf()) cancelInfo->SetActive(false);
   if (cc->state == CharacterState::In && common::IAssists::HoldFree() && !TimeManager::IsPaused()) {
     HoldFreeUp(cc);
-  } else if (cc->state == CharacterState::In) {
+  } else if (cc->state == CharacterState::In && pressStarted_) {
     const float s = Deflection();
     // A release under the pause panel never dashes: the gathering is dropped.
     if (TimeManager::IsPaused()) {
@@ -82,6 +83,7 @@ void MobieControl::onPointUp() {
     }
     if (joystick) joystick->ResetInput();
   }
+  pressStarted_ = false;
   if (cc->state == CharacterState::ForceOut) cc->forceOutEnd = true;
 }
 

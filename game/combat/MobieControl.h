@@ -20,7 +20,8 @@ class MobieControl : public engine::Component {
   void onPointDown();
   /// After maxTimer of holding: shows the cancel hint while the deflection is inside the cancel zone.
   void onPointDrag();
-  /// The stick was released: cancels inside the zone (or while paused), else dashes; the stick recentres.
+  /// The stick was released: a gathering its press started is cancelled inside the zone (or while paused),
+  /// else dashed; the stick recentres.
   void onPointUp();
 
   /// Advances the hold timer on the player clock and writes the stick's deflection as the aim.
@@ -47,6 +48,10 @@ class MobieControl : public engine::Component {
   void HoldFreeUp(CharacterController* cc);
 
   bool stickGathering_ = false;  // the hold-free gathering under way was started on the stick
+  // The gathering under way was started by this press of the stick: its release is the stick's to
+  // dash or cancel. A gathering another finger (or the mouse) holds is that finger's: a second finger
+  // that touches the stick meanwhile neither dashes nor drops it.
+  bool pressStarted_ = false;
   bool startingPress_ = false;   // the press held now is the one that started it
   bool aimKept_ = false;         // a swipe has set keptAim_
   engine::Vector2 keptAim_;

@@ -2,6 +2,7 @@
 
 #include "combat/CharacterController.h"
 #include "combat/MobieControl.h"
+#include "combat/PadControl.h"
 #include "common/IAssists.h"
 #include "common/TimeManager.h"
 #include "engine/platform/Input.h"
@@ -12,6 +13,8 @@ using engine::Vector2;
 void PCControl::Update() {
   CharacterController* cc = CharacterController::Instance();
   if (!cc || !cc->enabled()) return;
+  // A gathering the pad started is the pad's to release, paused or not.
+  if (PadControl::OwnsGathering()) return;
   const bool holdFree = common::IAssists::HoldFree();
   if (TimeManager::IsPaused()) {
     // The pointer belongs to the pause panel: no aim, no new gathering, and a gathering let go

@@ -1,6 +1,8 @@
 #include "level/LevelDump.h"
 
 #include "engine/app/Application.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "level/LevelManager.h"
 
@@ -17,7 +19,20 @@ Json Shown(const engine::Ref<engine::GameObject>& panel) {
 
 }  // namespace
 
-void LevelDump::Install() { engine::Application::AddDumpSection("level", &LevelDump::Level); }
+void LevelDump::Install() {
+  engine::Application::AddDumpSection("level", &LevelDump::Level);
+  engine::Application::AddDumpSection("music", &LevelDump::Music);
+}
+
+Json LevelDump::Music() {
+  if (!LevelManager::Present()) return nullptr;
+  const engine::AudioSource* bgm = LevelManager::Instance()->audioSourceBGM.get();
+  if (!bgm) return nullptr;
+  return Json{{"clip", bgm->clip() ? Json(bgm->clip()->name()) : Json(nullptr)},
+              {"playing", bgm->isPlaying()},
+              {"time", JsonFloat(bgm->time())},
+              {"volume", JsonFloat(bgm->volume())}};
+}
 
 Json LevelDump::Level() {
   if (!LevelManager::Present()) return nullptr;

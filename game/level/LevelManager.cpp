@@ -27,14 +27,18 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/InputLifecycle.h"
+#include "engine/platform/InputPad.h"
 #include "engine/platform/Platform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigator.h"
 #include "engine/ui/UiTweens.h"
 #include "level/MissionItem.h"
+#include "level/MusicCarry.h"
 #include "level/PanelShow.h"
 #include "save/SaveLoadManager.h"
 
@@ -102,6 +106,10 @@ void LevelManager::Awake() {
   InstallLinks();
   Need(diedPanel, "diedPanel")->SetActive(false);
   Need(succeedPanel, "succeedPanel")->SetActive(false);
+  Ref<LevelManager> self(this);
+  lowMemoryListener_ = engine::AppLifecycle::AddLowMemoryListener([self] {
+    if (LevelManager* lm = self.get()) lm->PauseOnBackground();
+  });
 }
 
 void LevelManager::Start() {
@@ -110,8 +118,10 @@ void LevelManager::Start() {
   killMission = killOnceMax = killTotal = killDouble = 0;
   isKillCountFinish = true;
 
-  PlayAudio(Need(audioSourceBGM, "audioSourceBGM"), clipBGM,
-            ISettings::SoundAll() * 0.5f * ISettings::SoundBGM(), true);
+  // After an instant retry the music goes on where the last run left it.
+  const float bgmVolume = ISettings::SoundAll() * 0.5f * ISettings::SoundBGM();
+  if (!MusicCarry::Resume(Need(audioSourceBGM, "audioSourceBGM"), clipBGM, bgmVolume, audioFadeTime, true))
+    PlayAudio(audioSourceBGM.get(), clipBGM, bgmVolume, true);
   StopAudio(Need(audioSourceBreath, "audioSourceBreath"));
 
   const int enemies =
@@ -137,7 +147,35 @@ void LevelManager::Start() {
 
 void LevelManager::Update() {
   KillCountTimerUpdate(Time::deltaTime);
-  if (engine::Input::GetKeyDown("Escape") && !isLevelFinish) PauseGamePanelShow(!pausedByPanel_);
+  ReadPanelKeys();
+}
+
+void LevelManager::ReadPanelKeys() {
+  using engine::Gamepad;
+  using engine::PadButton;
+  // A back press that closed a panel over the pause panel (its settings) is that panel's.
+  const bool back = engine::ui::Navigator::backTaken();
+  if (!isLevelFinish) {
+    if ((engine::Input::GetKeyDown("Escape") && !back) || Gamepad::GetButtonDown(PadButton::Start))
+      PauseGamePanelShow(!pausedByPanel_);
+    else if (pausedByPanel_ && Gamepad::GetButtonDown(PadButton::B) && !back)
+      PauseGamePanelShow(false);
+  }
+  const bool retry = engine::Input::GetKeyDown("R") || Gamepad::GetButtonDown(PadButton::Back);
+  if (retry && !isLoading && (pausedByPanel_ || Need(diedPanel, "diedPanel")->activeSelf())) RetryNow();
+}
+
+void LevelManager::RetryNow() {
+  Debug::Log("立即重试");
+  MusicCarry::Keep(audioSourceBGM.get());
+  TweenManager::KillAll();
+  isLevelFinish = false;
+  pausedByPanel_ = false;
+  TimeManager::SetPaused(false);
+  TimeManager::SetAll(1);
+  engine::Scene* scene = gameObject()->scene();
+  if (scene->buildIndex() >= 0) engine::SceneManager::LoadScene(scene->buildIndex());
+  else engine::SceneManager::LoadScene(scene->name());
 }
 
 void LevelManager::OnApplicationPause(bool paused) {
@@ -153,6 +191,7 @@ void LevelManager::PauseOnBackground() {
 }
 
 void LevelManager::OnDestroy() {
+  engine::AppLifecycle::RemoveLowMemoryListener(lowMemoryListener_);
   if (instance.get() == this) {
     ClearLinks();
     instance.reset();

@@ -98,6 +98,9 @@ class LevelManager : public engine::Component {
   void RestartGame();
   /// The same after `timer` seconds (scaled), then the player controller on again.
   void RestartGame(float timer);
+  /// Instant retry (R, or a pad's Back, on the pause or the failure panel): the level loads again at
+  /// once, its music going on where it was.
+  void RetryNow();
   /// Held load of the next build index (nothing on the last scene); the success circle shrinks.
   void NextLevel();
   /// Held load of the start screen (build index 0) after `time` seconds (scaled).
@@ -234,4 +237,8 @@ class LevelManager : public engine::Component {
   bool pausedByPanel_ = false;
   /// The timer that hides the pause panel after its closing animation.
   engine::TweenHandle hidePauseTimer_;
+  /// The system's low-memory warning pauses a running level as the background does.
+  int lowMemoryListener_ = 0;
+  /// This frame's keys and pad for the pause panel and the instant retry.
+  void ReadPanelKeys();
 };

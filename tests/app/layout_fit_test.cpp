@@ -99,6 +99,7 @@ class LayoutFit : public ::testing::TestWithParam<Param> {
     Random::InitState(1);  // each case plays the same, whichever cases ran before it in the process
   }
   void TearDown() override {
+    TouchOnly::SetTouchPlay(false);  // a desktop's, as each case starts
     SceneManager::UnloadAll();
     common::ResetLinks();
     Time::timeScale = 1;
@@ -219,6 +220,7 @@ const char* const kHud[] = {"MainCanvas/HUD/Hearts", "MainCanvas/HUD/Hearts/Hear
 class StoryLevelLayout : public LayoutFit {};
 
 TEST_P(StoryLevelLayout, TheTitleCardTheHudPauseSuccessAndFailureFit) {
+  TouchOnly::SetTouchPlay(true);  // the HUD as a phone shows it, with the on-screen stick
   const std::string level = std::get<1>(GetParam());
 
   // The first entry plays the title card over the level.
@@ -308,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, GuideLayout,
 class EndlessLayout : public LayoutFit {};
 
 TEST_P(EndlessLayout, TheHudTheGoalsTheIntroductionPauseAndTheResultFit) {
+  TouchOnly::SetTouchPlay(true);  // the HUD as a phone shows it, with the on-screen stick
   LevelManager* l = Open("Endless", true);
   ASSERT_NE(l, nullptr);
   // No blow lands, not even from the enemies that come later: a lost heart bursts past the corner as it

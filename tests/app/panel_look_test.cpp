@@ -1,8 +1,9 @@
 // Every panel as a player sees it at 1280x720, against the picture a person approved: the level's pause,
 // failure and success panels over the first level, and the start screen's level strip, goal list, wipe
-// confirmation, shop and settings. The scene runs in this process with a fixed seed and frame time, so the
-// same build draws the same picture; small differences of rasterising pass, a missing piece, a moved
-// panel or a line of cracks does not (the start screen's own tolerance). GAME_UPDATE_EXPECTED=1 rewrites
+// confirmation, shop and settings; and the keyboard's focus on the pause panel. The scene runs in this
+// process with a fixed seed and frame time, so the same build draws the same picture; small differences
+// of rasterising pass, a missing piece, a moved panel or a line of cracks does not (the start screen's
+// own tolerance). GAME_UPDATE_EXPECTED=1 rewrites
 // the pictures under tests/app/expected/: look at each before committing it.
 #include <gtest/gtest.h>
 
@@ -61,6 +62,14 @@ const PanelCase kPanels[] = {
     {"start_wipe", "Start", [](testing_host::TestHost&) { StartManager::Instance()->AskClearAllSaveData(); }, 1.5f},
     {"start_shop", "Start", [](testing_host::TestHost&) { StoreManager::Instance()->OpenShop(); }, 1.0f},
     {"start_settings", "Start", [](testing_host::TestHost&) { Press("/MainCanvas/Settings"); }, 1.0f},
+    // The keyboard's focus: the first arrow shows it on the button nearest the middle.
+    {"level_pause_focus", "Level_1",
+     [](testing_host::TestHost& h) {
+       h.Key("Escape");
+       h.Step(30);
+       h.Key("Down");
+     },
+     1.5f},
 };
 
 class PanelLook : public ::testing::TestWithParam<PanelCase> {

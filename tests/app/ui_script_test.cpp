@@ -139,8 +139,9 @@ TEST_F(GameScript, AHoldOnTheWorldGathersAndItsReleaseDashes) {
 }
 
 TEST_F(GameScript, ADragOfTheStickAimsAndTheReleaseDashesThatWay) {
-  // The on-screen stick: pressed at its centre, pushed 120 px right and 60 px up over a second.
-  const std::string script = CLOSE_GUIDE "6 drag /MainCanvas/Joystick 120 -60 1.0\n";
+  // The on-screen stick, with a finger (a touch player sees it): pressed at its centre, pushed 120 px
+  // right and 60 px up over a second.
+  const std::string script = CLOSE_GUIDE "5.9 touch on\n6 drag /MainCanvas/Joystick 120 -60 1.0\n";
   const RunResult start = Run("start", std::string(kLevel) + " --frames 300");
   const RunResult aiming = Run("aiming", std::string(kLevel) + " --frames 420", script);
   const RunResult dashed = Run("dashed", std::string(kLevel) + " --frames 600", script);

@@ -86,6 +86,7 @@ void TestHost::Step(int n, float dt) {
         case 0: engine::Input::FeedMouseButton(0, true, {p.x, p.y}); break;
         case 1: engine::Input::FeedMouseMove({p.x, p.y}); break;
         case 2: engine::Input::FeedMouseButton(0, false, {p.x, p.y}); break;
+        case 4: engine::Input::FeedTouch(p.finger, static_cast<engine::TouchPhase>(p.phase), {p.x, p.y}); break;
         default:
           engine::Input::FeedKey(p.key, true);
           engine::Input::FeedKey(p.key, false);
@@ -100,5 +101,6 @@ void TestHost::PointerDown(float x, float y) { pending_.push_back({0, x, y, {}})
 void TestHost::PointerMove(float x, float y) { pending_.push_back({1, x, y, {}}); }
 void TestHost::PointerUp(float x, float y) { pending_.push_back({2, x, y, {}}); }
 void TestHost::Key(const std::string& name) { pending_.push_back({3, 0, 0, name}); }
+void TestHost::Touch(int fingerId, int phase, float x, float y) { pending_.push_back({4, x, y, {}, fingerId, phase}); }
 
 }  // namespace testing_host

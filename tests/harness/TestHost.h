@@ -68,6 +68,8 @@ class TestHost {
   void PointerMove(float x, float y);
   void PointerUp(float x, float y);
   void Key(const std::string& name);
+  /// A finger's touch in screen pixels (phase 0 began, 1 moved, 3 ended); it takes effect in the next Step.
+  void Touch(int fingerId, int phase, float x, float y);
 
   const engine::Debug::Capture& log() const { return *capture_; }
 
@@ -77,6 +79,7 @@ class TestHost {
     int kind;
     float x, y;
     std::string key;
+    int finger = 0, phase = 0;
   };
   std::vector<Pending> pending_;
 };

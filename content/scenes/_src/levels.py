@@ -232,7 +232,8 @@ def player_objects(start):
         {"name": "Input", "components": [
             {"type": "PCControl"},
             {"type": "MobieControl", "joystick": "/MainCanvas/Joystick:Joystick", "cancelDistacne": 0.04,
-             "cancelInfo": "/MainCanvas/CancelInfo", "maxTimer": 0.5}]},
+             "cancelInfo": "/MainCanvas/CancelInfo", "maxTimer": 0.5},
+            {"type": "PadControl"}]},
         {"name": "Cursor",
          "components": [
              {"type": "ScreenCursorToWorld2D"},
@@ -261,6 +262,7 @@ def canvas(extra=()):
              "onPointerDown": [{"target": "/Input:MobieControl", "method": "onPointDown"}],
              "onDrag": [{"target": "/Input:MobieControl", "method": "onPointDrag"}],
              "onPointerUp": [{"target": "/Input:MobieControl", "method": "onPointUp"}]},
+            {"type": "TouchStick"},
         ],
         "children": [
             {"name": "ManaRing", "transform": {"type": "RectTransform", "sizeDelta": [350, 350]},

@@ -55,7 +55,17 @@ TEST(ScriptReader, RefusesBadLinesNamingFileAndLine) {
       {"1 type\n", "s.txt:1: \"type\" expects the text typed"},
       {"1 type \"\"\n", "s.txt:1: \"type\" expects the text typed"},
       {"1 swipe /A\n",
-       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus or quit)"},
+       "s.txt:1: unknown event \"swipe\" (expected down, move, up, tap, hold, drag, wheel, key, type, focus, touch, "
+       "pad, background, foreground, lowmemory, terminate or quit)"},
+      {"1 touch yes\n", "s.txt:1: \"touch\" expects on or off"},
+      {"1 pad down a\n", "s.txt:1: \"pad down\" comes while no virtual pad is connected"},
+      {"1 pad connect\n2 pad connect\n", "s.txt:2: the virtual pad is connected already"},
+      {"1 pad disconnect\n", "s.txt:1: no virtual pad is connected"},
+      {"1 pad connect\n2 pad down trigger\n", "s.txt:2: \"pad down\" expects a button name"},
+      {"1 pad connect\n2 pad axis leftx 1.5\n", "s.txt:2: \"pad axis\" expects an axis name"},
+      {"1 pad connect\n2 pad axis righttrigger -0.5\n", "s.txt:2: \"pad axis\" expects an axis name"},
+      {"1 pad wiggle\n", "s.txt:1: \"pad\" expects connect, disconnect"},
+      {"1 background now\n", "s.txt:1: \"background\" takes no arguments"},
   };
   for (const Case& c : cases) {
     std::vector<ScriptEvent> out;

@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "harness/FakeLinks.h"
 #include "harness/TestHost.h"
+#include "menus/TouchOnly.h"
 
 using engine::Quaternion;
 using engine::Time;
@@ -53,6 +54,7 @@ class Arena : public ::testing::Test {
   void TearDown() override {
     common::ResetLinks();
     Time::timeScale = 1;
+    TouchOnly::SetTouchPlay(false);  // a finger made it a touch player's
   }
 
   /// The screen pixel over a world point, as the main camera sees it now.
@@ -269,13 +271,14 @@ TEST_F(Arena, TheOnScreenStickGathersAimsAndDashesOrCancelsWhenLetGoAtItsCentre)
     return engine::ui::Canvas::WorldToScreen({mid.x + unit.x * radius, mid.y + unit.y * radius, 0});
   };
 
-  // A press and a release without a drag: the stick stays centred, so the release cancels.
+  // A finger (the stick shows to a touch player), pressed and released without a drag: the stick stays
+  // centred, so the release cancels.
   const Vector2 centre = at({0, 0});
-  host.PointerDown(centre.x, centre.y);
+  host.Touch(0, 0, centre.x, centre.y);
   host.Step(1);
   ASSERT_EQ(player->state, CharacterState::In);
   host.Step(40);
-  host.PointerUp(centre.x, centre.y);
+  host.Touch(0, 3, centre.x, centre.y);
   host.Step(1);
   EXPECT_EQ(player->state, CharacterState::Idle);
   EXPECT_EQ(player->inAccumulatedTime, 0.0f);
@@ -283,15 +286,15 @@ TEST_F(Arena, TheOnScreenStickGathersAimsAndDashesOrCancelsWhenLetGoAtItsCentre)
   // Pressed, dragged to the right and held: the deflection is the aim, and the release dashes.
   host.Step(62);  // the gathering cooldown
   const Vector3 from = player->transform()->position();
-  host.PointerDown(centre.x, centre.y);
+  host.Touch(0, 0, centre.x, centre.y);
   host.Step(1);
   const Vector2 right = at({0.8f, 0});
-  host.PointerMove(right.x, right.y);
+  host.Touch(0, 1, right.x, right.y);
   host.Step(1);
   EXPECT_NEAR(player->direction.x, 0.8f, 0.05f);
   EXPECT_NEAR(player->direction.y, 0.0f, 0.05f);
   ASSERT_TRUE(host.StepUntil([&] { return player->inAccumulatedTime >= 1.0f; }, 600));
-  host.PointerUp(right.x, right.y);
+  host.Touch(0, 3, right.x, right.y);
   host.Step(1);
   ASSERT_EQ(player->state, CharacterState::Out);
   ASSERT_TRUE(host.StepUntil([&] { return DashOver(); }, 600));

@@ -18,6 +18,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "harness/TestHost.h"
+#include "menus/TouchOnly.h"
 
 namespace input_test {
 
@@ -42,6 +43,7 @@ class InputArena : public ::testing::Test {
     host.Step(70);
   }
   void TearDown() override {
+    TouchOnly::SetTouchPlay(false);  // a finger makes it a touch player's
     engine::ui::EventSystem::current().Reset();
     engine::Window::Close();
   }
