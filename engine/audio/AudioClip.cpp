@@ -177,31 +177,50 @@ struct AudioClip::Pending {
 };
 
 namespace {
-/// One thread that makes deferred clips in the order they were registered. It lives as long as the
-/// program (never joined: it holds nothing but the clips' own pending samples).
+/// One thread that makes deferred clips in the order they were registered. It is stopped before the
+/// program ends (a clip decoding while the statics it reads are destroyed crashed the exit), and starts
+/// again with the next clip queued after that.
 class ClipLoader {
  public:
-  static void Enqueue(std::weak_ptr<AudioClip::Pending> p);
+  static ClipLoader& Get() {
+    static ClipLoader* loader = new ClipLoader();  // never destroyed: Stop() ends its thread
+    return *loader;
+  }
+  void Enqueue(std::weak_ptr<AudioClip::Pending> p);
+  /// Waits for the clip being made to be done and ends the thread; what is still queued is made on
+  /// first use.
+  void Stop();
 
  private:
   std::mutex m_;
   std::condition_variable cv_;
+  std::condition_variable idle_;
   std::deque<std::weak_ptr<AudioClip::Pending>> queue_;
+  bool running_ = false;
+  bool stop_ = false;
   void Loop();
 };
 }  // namespace
 
 void ClipLoader::Enqueue(std::weak_ptr<AudioClip::Pending> p) {
-  static ClipLoader* loader = [] {
-    auto* l = new ClipLoader();
-    std::thread([l] { l->Loop(); }).detach();
-    return l;
-  }();
   {
-    std::lock_guard lk(loader->m_);
-    loader->queue_.push_back(std::move(p));
+    std::lock_guard lk(m_);
+    queue_.push_back(std::move(p));
+    if (!running_) {
+      running_ = true;
+      stop_ = false;
+      std::thread([this] { Loop(); }).detach();
+    }
   }
-  loader->cv_.notify_one();
+  cv_.notify_one();
+}
+
+void ClipLoader::Stop() {
+  std::unique_lock lk(m_);
+  if (!running_) return;
+  stop_ = true;
+  cv_.notify_all();
+  idle_.wait(lk, [this] { return !running_; });
 }
 
 void ClipLoader::Loop() {
@@ -209,13 +228,20 @@ void ClipLoader::Loop() {
     std::weak_ptr<AudioClip::Pending> next;
     {
       std::unique_lock lk(m_);
-      cv_.wait(lk, [this] { return !queue_.empty(); });
+      cv_.wait(lk, [this] { return !queue_.empty() || stop_; });
+      if (stop_) {
+        running_ = false;
+        idle_.notify_all();
+        return;
+      }
       next = std::move(queue_.front());
       queue_.pop_front();
     }
     if (auto p = next.lock()) p->RunIfFirst();
   }
 }
+
+void AudioClip::StopLoading() { ClipLoader::Get().Stop(); }
 
 AudioClip::AudioClip(std::string name, std::string handle, std::vector<float> stereo)
     : name_(std::move(name)), handle_(std::move(handle)) {
@@ -307,7 +333,7 @@ AudioClipRef AudioClip::Load(const std::string& contentPath, std::string* error)
       auto [it, added] = T().files.emplace(contentPath, clip);
       if (!added) return it->second;  // another thread loaded it meanwhile
     }
-    ClipLoader::Enqueue(pending);
+    ClipLoader::Get().Enqueue(pending);
     return clip;
   }
   std::vector<float> data;
@@ -354,7 +380,7 @@ AudioClipRef AudioClip::RegisterDeferred(const std::string& name, std::function<
     std::lock_guard lk(T().m);
     T().synths[name] = clip;
   }
-  ClipLoader::Enqueue(pending);
+  ClipLoader::Get().Enqueue(pending);
   return clip;
 }
 

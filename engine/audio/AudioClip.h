@@ -48,6 +48,9 @@ class AudioClip {
   static AudioClipRef Get(const std::string& handle, std::string* error = nullptr);
   /// Held while the mixer closes: no file is decoded on the loader thread meanwhile.
   static std::unique_lock<std::recursive_mutex> HoldDecoding();
+  /// Waits for the clip loader thread to finish the clip it is making and stops it (before the program
+  /// ends); a clip queued later starts it again, and what it left queued is made on first use.
+  static void StopLoading();
   /// Drops the file cache (tests; clips still held stay valid).
   static void ClearCache();
 

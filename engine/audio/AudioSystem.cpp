@@ -119,6 +119,7 @@ bool AudioSystem::Initialise(bool deviceWanted) {
 }
 
 void AudioSystem::Shutdown() {
+  AudioClip::StopLoading();  // nothing decodes on its own thread past this, nor while the program ends
   auto& m = M();
   if (!m.open) return;
   auto decoding = AudioClip::HoldDecoding();  // no file decodes against a closing mixer

@@ -2,6 +2,7 @@
 // reaches a sound device is what the sources and groups say.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -179,6 +180,32 @@ TEST_F(ClipFileTest, TheMixReachesTheDevice) {
   for (size_t i = first + 2; i <= lastLoud; i += 2)
     if ((samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
   EXPECT_NEAR(crossings / seconds, 880.0, 40.0) << "440 Hz";
+}
+
+// The program ends right after the audio shuts down: a clip still being made on the loader thread then
+// would read the content root and the caches while they are destroyed (a refused run crashed so, now and
+// then). Shutting down waits for the clip in hand; the loader starts again with the next clip queued.
+TEST(ClipLoader, ShutdownWaitsForTheClipBeingMadeAndTheLoaderStartsAgainAfterIt) {
+  std::atomic<bool> started{false}, finished{false};
+  AudioClip::RegisterDeferred("loader_test_slow", [&] {
+    started = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    finished = true;
+    return std::vector<float>(480, 0.25f);
+  });
+  for (int i = 0; i < 2000 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(started) << "the loader took the clip";
+  AudioSystem::Shutdown();
+  EXPECT_TRUE(finished) << "shutting down waited for the clip being made";
+
+  std::atomic<bool> again{false};
+  AudioClip::RegisterDeferred("loader_test_next", [&] {
+    again = true;
+    return std::vector<float>(480, 0.5f);
+  });
+  for (int i = 0; i < 2000 && !again; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(again) << "a clip queued later is made on the loader thread";
+  AudioSystem::Initialise(false);
 }
 
 }  // namespace
