@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextField.h"
 
 namespace engine::ui {
 
@@ -120,7 +121,8 @@ bool IsBackName(const std::string& n) { return n == "Back" || n == "Close" || n 
 
 /// This frame's step of the focus: keys and the d-pad once per press, the stick with repeats.
 Vector2 StepDirection() {
-  auto key = [](const char* k) { return Input::GetKeyDown(k); };
+  // A text field that has the keyboard owns its keys (the arrows move its caret); the pad still navigates.
+  auto key = [](const char* k) { return !TextField::focused() && Input::GetKeyDown(k); };
   auto pad = [](PadButton b) { return Gamepad::GetButtonDown(b); };
   if (key("Up") || pad(PadButton::DpadUp)) return {0, -1};
   if (key("Down") || pad(PadButton::DpadDown)) return {0, 1};
@@ -187,9 +189,11 @@ void Navigator::Step() {
   const Vector2 dir = StepDirection();
   // Alt+Enter is the window's fullscreen toggle, not a press.
   const bool alt = Input::GetKey("Left Alt") || Input::GetKey("Right Alt");
-  const bool confirm = ((Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) && !alt) ||
-                       Gamepad::GetButtonDown(PadButton::A);
-  const bool back = Input::GetKeyDown("Escape") || Gamepad::GetButtonDown(PadButton::B);
+  const bool typing = TextField::focused() != nullptr;  // Return and Escape are the field's then
+  const bool confirm =
+      (!typing && (Input::GetKeyDown("Return") || Input::GetKeyDown("Keypad Enter")) && !alt) ||
+      Gamepad::GetButtonDown(PadButton::A);
+  const bool back = (!typing && Input::GetKeyDown("Escape")) || Gamepad::GetButtonDown(PadButton::B);
   const bool moved = dir.x != 0 || dir.y != 0;
   if (!moved && !confirm && !back && !shown_) return;
 

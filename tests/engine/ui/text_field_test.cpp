@@ -5,6 +5,8 @@
 #include "UiFixture.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiNavigator.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -167,6 +169,30 @@ TEST_F(TextFieldTest, ReturnSubmitsTabHandsOnOneFieldAndEscapeOrAPressElsewhereL
   EXPECT_EQ(TextField::focused(), nullptr);
   Frame("z");
   EXPECT_EQ(c->text(), "") << "nothing typed into a field without the keyboard";
+}
+
+// While a field has the keyboard the keys are its own: the arrows move its caret, not the menu's focus,
+// and Return submits it instead of pressing the focused button.
+TEST_F(TextFieldTest, TheKeysOfAFieldThatHasTheKeyboardDoNotMoveOrPressTheMenusFocus) {
+  CanvasScene(Field("Name", 0, 200) + R"(,
+    {"name": "Ok", "transform": {"type": "RectTransform", "sizeDelta": [200, 80], "anchoredPosition": [0, -100]},
+     "components": [{"type": "Image", "color": "#444444"}, {"type": "Button"}]})");
+  host.Step(1);
+  int pressed = 0;
+  Find<Button>("Canvas/Ok")->onClick.AddListener([&] { ++pressed; });
+  std::vector<std::string> submitted;
+  Find<TextField>("Canvas/Name")->onSubmit.AddListener([&](std::string t) { submitted.push_back(t); });
+  Click({0, 200});
+  Frame("ab");
+  for (const char* k : {"Left", "Right", "Left"}) Key(k);
+  Frame("c");
+  EXPECT_EQ(Find<TextField>("Canvas/Name")->text(), "acb") << "the arrows moved the caret";
+  Key("Down");  // the button lies below the field
+  EXPECT_EQ(Navigator::focused(), nullptr) << "the menu's focus stayed where it was";
+  EXPECT_FALSE(Navigator::focusShown());
+  Key("Return");
+  EXPECT_EQ(submitted, std::vector<std::string>{"acb"});
+  EXPECT_EQ(pressed, 0) << "Return was the field's";
 }
 
 }  // namespace
