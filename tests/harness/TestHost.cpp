@@ -1,5 +1,8 @@
 #include "harness/TestHost.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +40,20 @@ std::string ReadFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+int CrashKills() {
+  const char* k = std::getenv("GAME_CRASH_KILLS");
+  return k ? std::max(1, std::atoi(k)) : 200;
+}
+
+std::string FreshDataFolder(const std::string& name) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  engine::Platform::SetPersistentDataPath(folder.string() + "/");
+  return folder.string();
 }
 
 void KeepAdultAccount(const std::string& folder) {

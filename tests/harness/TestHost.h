@@ -30,6 +30,11 @@ std::string ReadFile(const std::string& path);
 /// silently and plays freely, for tests of anything but the sign-in itself.
 void KeepAdultAccount(const std::string& folder);
 
+/// How many times a crash test kills its child: 200, or GAME_CRASH_KILLS (at least 1).
+int CrashKills();
+/// An empty folder `name`_PID in the temporary folder, made the engine's data folder.
+std::string FreshDataFolder(const std::string& name);
+
 class TestHost {
  public:
   TestHost();

@@ -43,14 +43,10 @@ constexpr int kPerChild = 1000000;  // event n of child k is numbered k * kPerCh
 }
 
 TEST(AnalyticsCrash, AKillAtAnyMomentLosesNoQueuedEventAndSendsNoneTwice) {
-  int kills = 200;
-  if (const char* k = std::getenv("GAME_CRASH_KILLS")) kills = std::max(1, std::atoi(k));
+  const int kills = testing_host::CrashKills();
   testing_host::TestHost host;
   RegisterGameTypes();
-  const fs::path folder = fs::temp_directory_path() / ("analytics_crash_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  engine::Platform::SetPersistentDataPath(folder.string() + "/");
+  const fs::path folder = testing_host::FreshDataFolder("analytics_crash");
   host.EmptyScene("Crash");
   std::mt19937 rng(20261225);
   std::uniform_int_distribution<int> pause(0, 50000);  // microseconds after the child's first queued event

@@ -38,14 +38,10 @@ namespace {
 }
 
 TEST(SaveCrash, AKillAtAnyMomentOfASaveLosesNothingAcknowledged) {
-  int kills = 200;
-  if (const char* k = std::getenv("GAME_CRASH_KILLS")) kills = std::max(1, std::atoi(k));
+  const int kills = testing_host::CrashKills();
   testing_host::TestHost host;
   RegisterGameTypes();
-  const fs::path folder = fs::temp_directory_path() / ("save_crash_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  engine::Platform::SetPersistentDataPath(folder.string() + "/");
+  const fs::path folder = testing_host::FreshDataFolder("save_crash");
   std::mt19937 rng(20261225);
   std::uniform_int_distribution<int> pause(0, 20000);  // microseconds after the child's first save
 
