@@ -1,5 +1,6 @@
 // Play-time compliance: the rules as a table on a held clock, and the sign-in's check that releases
 // or blocks play, asked again as the allowed time runs out.
+#include "tests/game/online/ChinaTime.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include "engine/core/GameObject.h"
@@ -14,17 +15,6 @@ namespace {
 using engine::GameObject;
 using engine::ui::Text;
 
-/// Milliseconds since the epoch of a time in China.
-int64_t ChinaMs(int y, int mo, int d, int h, int mi, int s) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return (static_cast<int64_t>(timegm(&t)) - 8 * 3600) * 1000;
-}
 
 TEST(ComplianceRules, MinorsPlayOnlyFromEightToNineOnFridaysWeekendsAndHolidays) {
   struct Case {

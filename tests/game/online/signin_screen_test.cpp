@@ -3,6 +3,7 @@
 // China's time, against the embedded services: a first launch, an adult released, a minor on a Thursday
 // evening blocked, the real-name window closed, every code's message on the real panel, and the time
 // played today read from the data folder (a malformed file refused and written afresh).
+#include "tests/game/online/ChinaTime.h"
 #include "tests/game/online/OnlineFixture.h"
 
 #include <ctime>
@@ -30,17 +31,6 @@ constexpr const char* kSignIn = "/MainCanvas/SignInPanel";
 constexpr const char* kRealName = "/MainCanvas/RealNamePanel";
 constexpr const char* kBlock = "/MainCanvas/AntiAddictionPanel";
 
-/// Milliseconds since the epoch of a time in China.
-int64_t ChinaMs(int y, int mo, int d, int h, int mi, int s) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
-  return (static_cast<int64_t>(timegm(&t)) - 8 * 3600) * 1000;
-}
 
 /// The script of a player who fills the sign-in screen with `nickname` and the real-name screen with a
 /// birth date, then presses `finish` of the real-name screen ("Confirm" or "Close"), from `t` seconds on.
