@@ -709,6 +709,7 @@ def level_4():
 def level_5():
     """夜林: a wide night grove with cut corners, a diamond of walls at its heart and ninjas in the dark."""
     w, h = 34, 19
+    forest = levels_decor.NIGHT_FOREST  # the trees beyond the walls, dark against the dark
     walls = [
         wall_between("DiamondNW", (-3.0, 0.0), (0.0, 3.0)),
         wall_between("DiamondNE", (0.6, 3.0), (3.6, 0.0)),
@@ -729,14 +730,14 @@ def level_5():
         deco("WashA", "art/level/splash_a.svg", -5.0, 5.0, 0, 3.0, order=1, color="#3A3A3A1A"),
         deco("WashB", "art/level/splash_b.svg", 6.0, -5.0, 90, 3.0, order=1, color="#3A3A3A1A"),
         deco("WashC", "art/level/splash_c.svg", 0.3, 0.0, 45, 2.2, order=1, color="#3A3A3A22"),
-        deco("PineNW", "art/level/pine.svg", -19.0, 10.6, 20, 1.4),
-        deco("PineN", "art/level/pine.svg", -4.0, 11.0, 100, 1.2),
-        deco("PineNE", "art/level/pine.svg", 19.0, 10.6, 200, 1.4),
-        deco("PineSE", "art/level/pine.svg", 19.0, -10.6, 300, 1.4),
-        deco("PineS", "art/level/pine.svg", 4.0, -11.0, 10, 1.2),
-        deco("PineSW", "art/level/pine.svg", -19.0, -10.6, 120, 1.4),
-        deco("BambooE", "art/level/bamboo.svg", 19.4, 0.0, 90, 1.5),
-        deco("BambooW", "art/level/bamboo.svg", -19.4, 0.0, 270, 1.5),
+        deco("PineNW", "art/level/pine.svg", -19.0, 10.6, 20, 1.4, color=forest),
+        deco("PineN", "art/level/pine.svg", -4.0, 11.0, 100, 1.2, color=forest),
+        deco("PineNE", "art/level/pine.svg", 19.0, 10.6, 200, 1.4, color=forest),
+        deco("PineSE", "art/level/pine.svg", 19.0, -10.6, 300, 1.4, color=forest),
+        deco("PineS", "art/level/pine.svg", 4.0, -11.0, 10, 1.2, color=forest),
+        deco("PineSW", "art/level/pine.svg", -19.0, -10.6, 120, 1.4, color=forest),
+        deco("BambooE", "art/level/bamboo.svg", 19.4, 0.0, 90, 1.5, color=forest),
+        deco("BambooW", "art/level/bamboo.svg", -19.4, 0.0, 270, 1.5, color=forest),
         deco("LanternA", "art/level/lantern.svg", -14.5, 7.0, 0, 0.8, layer="Default", order=4),
         deco("LanternB", "art/level/lantern.svg", 14.5, -7.0, 0, 0.8, layer="Default", order=4),
     ]
@@ -764,8 +765,9 @@ def level_5():
         overhang("OverhangNorthEast", 9.0, h / 2 + 1.0, 0, 1.5, 0.3),
         overhang("OverhangSouth", -1.0, -h / 2 - 1.0, 180, 1.7, 0.3),
     ]
-    return level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
-                 chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.65)
+    scene = level("Level_5", w, h, (-14.0, 0.0, -90), walls, props + decor, foes, "sounds/music_level_5.wav", title,
+                  chamfer=3.5, triggers=triggers, dormant=ninjas, dusk="#39404E55", pace=0.65)
+    return levels_decor.night_figures(scene, "Level_5", os.path.join(OUT, ".."))
 
 
 def main():

@@ -8,7 +8,9 @@ banks where the ink is. A second, ink-less stroke on the background layer lays i
 floor side: toward the room's middle for the outer walls, southward (the light comes from the north) for
 the walls standing in the room.
 """
+import json
 import math
+import os
 import random
 
 # Ends of two walls closer than this (world units) to where their middle lines cross make a corner.
@@ -187,8 +189,15 @@ THEMES = {
     "Level_10": ("#EEEEEE", 0x00, "#3A3A3A", ("pebbles", "grass"), 12, 2),  # the sword graves
     "Endless": ("#F3F3F1", 0x00, "#6B6B6B", ("pebbles", "grass"), 10, 2),
 }
-# The night level: a darker wash over the whole ground, and the lanterns' pools of warm light on it.
-NIGHT = {"Level_5": "#F7EBD0"}  # its lantern light (the dark is art/level/paper_night.svg)
+# The night level: a moonlit fighting floor (art/level/paper_night.svg, cool and a little darker than the
+# day's paper) ringed by the forest's dark (paper_night_deep.svg beyond the walls and in the cut corners),
+# warm lantern pools on the floor, and the figures inked deeper, as dark as silhouettes against the
+# moonlight. `light`: the lanterns' light; `corner`: the room's cut corners (levels.room's chamfer).
+NIGHT = {"Level_5": {"light": "#FFE7BC", "corner": 3.5}}
+NIGHT_INK = "#646C86"  # the night's multiply on an enemy's figure (its parts, not the fallen body)
+NIGHT_FOREST = "#6A7290"  # the night's multiply on the trees beyond the walls
+POOL_SCALE = 3.0  # a lantern's pool, 9 units across
+WALL_HALF = 0.375  # half a wall's thickness (levels.THICK): the dark begins under the wall's middle
 # Rooms whose grey dusk filter gives way to their washes (it dulled the whole floor, figures included).
 CLEAR_DUSK = {"Level_8", "Level_10"}
 RIM = 3.2  # the washes and props keep within this far of the walls
@@ -269,13 +278,12 @@ def dress(name, w, h, props, dusk):
                                    {"type": "FadeOnTrigger", "hidescale": 0.3}]})
     night = NIGHT.get(name)
     if night:
-        light = night
         # Each lantern's pool, and lanterns hung over the fighting floor so the night can be fought in.
         spots = _lantern_spots(props)
         hung = [(-8.0, 0.5), (-4.5, 5.5), (-4.5, -5.5), (5.0, 5.5), (5.0, -5.5), (12.0, 1.5)]
         for k, (x, y) in enumerate(spots + hung):
-            out.append(_sprite("LanternLight%d" % (k + 1), "art/level/light_pool.svg", x, y, 0, 3.8,
-                               _hex(light, 0xE6), order=1, z=3))
+            out.append(_sprite("LanternLight%d" % (k + 1), "art/level/light_pool.svg", x, y, 0, POOL_SCALE,
+                               _hex(night["light"], 0xD0), order=1, z=3))
         for k, (x, y) in enumerate(hung):
             out.append(_sprite("HungLantern%d" % (k + 1), "art/level/lantern.svg", x, y, 0, 0.5, "#FFFFFFFF",
                                layer="Background", order=3, z=1))
@@ -286,12 +294,75 @@ def dress(name, w, h, props, dusk):
 
 
 def tint_paper(floor_object, name):
-    """The night level's ground is the night paper (the day's with the night's colour baked in): a tint or
-    a wash laid over the whole ground would cost the software renderer a pass of every pixel, so the day
-    levels keep bare paper and carry their place in their props."""
-    if name not in NIGHT:
+    """The night level's ground: the moonlit paper over the room, the forest's dark paper beyond its walls
+    (four pieces round it, none under another: a tint or a wash laid over the whole ground would cost the
+    software renderer a pass of every pixel) and in its cut corners. The day levels keep bare paper and
+    carry their place in their props."""
+    night = NIGHT.get(name)
+    if not night:
         return floor_object
-    for kid in floor_object["children"]:
-        if kid["name"] == "Paper":
-            kid["components"][0]["sprite"] = "art/level/paper_night.svg"
+    kids = floor_object["children"]
+    paper = next(k for k in kids if k["name"] == "Paper")
+    c = paper["components"][0]
+    W, H = c["size"]  # the whole ground: the room and a margin round it
+    w, h = W - 24, H - 20  # the room (levels.floor)
+    x, y = w / 2 + WALL_HALF, h / 2 + WALL_HALF
+    c["sprite"] = "art/level/paper_night.svg"
+    c["size"] = [r3(2 * x), r3(2 * y)]
+    z = paper["position"][2]
+
+    def deep(label, cx, cy, sw, sh):
+        return {"name": "Dark" + label, "position": [r3(cx), r3(cy), z],
+                "components": [{"type": "SpriteRenderer", "sprite": "art/level/paper_night_deep.svg",
+                                "drawMode": "Tiled", "size": [r3(sw), r3(sh)], "sortingLayerName": "Background",
+                                "sortingOrder": 0}]}
+
+    band = (H / 2 - y)
+    dark = [deep("North", 0, y + band / 2, W, band), deep("South", 0, -y - band / 2, W, band),
+            deep("West", -(x + (W / 2 - x) / 2), 0, W / 2 - x, 2 * y),
+            deep("East", x + (W / 2 - x) / 2, 0, W / 2 - x, 2 * y)]
+    # The cut corners: each a square of the corner's depth at the room's box corner, its triangle turned
+    # to face the room (north-east unturned; quarter turns only, which the renderer copies as rectangles).
+    side = night["corner"] + WALL_HALF
+    for label, sx, sy, turn in (("NE", 1, 1, 0), ("NW", -1, 1, 90), ("SW", -1, -1, 180), ("SE", 1, -1, 270)):
+        dark.append({"name": "DarkCorner" + label, "position": [r3(sx * (x - side / 2)), r3(sy * (y - side / 2)), z],
+                     "rotation": turn, "scale": r3(side / 3.0),
+                     "components": [{"type": "SpriteRenderer", "sprite": "art/level/night_corner.svg",
+                                     "sortingLayerName": "Background", "sortingOrder": 0}]})
+    at = kids.index(paper) + 1
+    floor_object["children"] = kids[:at] + dark + kids[at:]
     return floor_object
+
+
+def _figure_sprites(entry, root):
+    """The paths of the living figure's sprite renderers in `entry`'s template (the fallen body's aside)."""
+    with open(os.path.join(root, entry["template"]), encoding="utf-8") as f:
+        t = json.load(f)
+    out = []
+
+    def walk(o, path):
+        for ch in o.get("children", []):
+            p = path + ch["name"]
+            for c in ch.get("components", []):
+                if c["type"] == "SpriteRenderer" and c.get("sortingLayerName", "Default") != "DiedBody":
+                    out.append(p + ":SpriteRenderer")
+            walk(ch, p + "/")
+
+    walk(t, "")
+    return out
+
+
+def night_figures(scene, name, content_root):
+    """At night the enemies' figures are inked deeper (their parts' colours multiplied by NIGHT_INK):
+    dark shapes against the moonlit floor, read at a glance however the lanterns fall. Their fall (the
+    body and blood left on the ground) keeps its own colours."""
+    if name not in NIGHT:
+        return scene
+    for o in scene["objects"]:
+        if o.get("name") != "Enemies":
+            continue
+        for e in o["children"]:
+            over = e.setdefault("override", {})
+            for path in _figure_sprites(e, content_root):
+                over.setdefault(path, {})["color"] = NIGHT_INK
+    return scene

@@ -11,10 +11,11 @@ WHITE = "#FFFFFF"
 
 
 def light_pool():
-    """Lantern light lying on the ground at night: full at the middle, gone at the rim, no hard edge."""
+    """Lantern light lying on the ground at night: even over its middle half (a figure standing in it has
+    the same light all round), then soft to nothing at the rim, no hard edge."""
     S = 256
-    d = Doc(S, S, title="a pool of light on the ground, soft to nothing at the rim, white for tinting")
-    d.defs.append(radial_gradient("pool", 0, 0, 128, [(0, WHITE, 0.95), (0.35, WHITE, 0.8), (0.7, WHITE, 0.35),
+    d = Doc(S, S, title="a pool of light on the ground, even in the middle, soft to nothing at the rim, white for tinting")
+    d.defs.append(radial_gradient("pool", 0, 0, 128, [(0, WHITE, 0.95), (0.45, WHITE, 0.9), (0.75, WHITE, 0.4),
                                                       (1, WHITE, 0)]))
     d.group([circle(0, 0, 128, fill="url(#pool)")], S / 2, S / 2)
     d.save(OUT + "light_pool.svg")
@@ -55,22 +56,24 @@ def grass_tuft():
 
 
 # The night grove's paper: the day's paper (level.py writes it first) with every colour multiplied by the
-# night's. Drawn instead of the day's, it darkens the ground for nothing, where a tint or a wash laid
-# over it would cost the software renderer a pass of every pixel.
-NIGHT_TINT = (0xC4, 0xC9, 0xD8)
+# night's. Drawn instead of the day's, it colours the ground for nothing, where a tint or a wash laid
+# over it would cost the software renderer a pass of every pixel. The fighting floor is the moonlit
+# paper, cool and only a little darker than the day's so dark ink still reads on it; the forest's dark
+# lies beyond the walls (night.py).
+NIGHT_TINT = (0xD6, 0xEA, 0xFF)
 
 
-def night_paper():
+def night_paper(tint=NIGHT_TINT, name="paper_night.svg", note="rice paper in moonlight"):
     src = open(os.path.join(ART_ROOT, OUT, "paper.svg")).read()
 
-    def tint(m):
+    def mul(m):
         v = m.group(1)
         rgb = [int(v[i:i + 2], 16) for i in (0, 2, 4)]
-        return "#%02X%02X%02X" % tuple(c * t // 255 for c, t in zip(rgb, NIGHT_TINT))
+        return "#%02X%02X%02X" % tuple(c * t // 255 for c, t in zip(rgb, tint))
 
-    text = re.sub(r"#([0-9A-Fa-f]{6})\b", tint, src)
-    text = text.replace("rice paper: seamless 512 px tile", "rice paper at night: seamless 512 px tile", 1)
-    with open(os.path.join(ART_ROOT, OUT, "paper_night.svg"), "w") as f:
+    text = re.sub(r"#([0-9A-Fa-f]{6})\b", mul, src)
+    text = text.replace("rice paper: seamless 512 px tile", note + ": seamless 512 px tile", 1)
+    with open(os.path.join(ART_ROOT, OUT, name), "w") as f:
         f.write(text)
 
 

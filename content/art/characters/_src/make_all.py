@@ -20,6 +20,6 @@ import ink  # noqa: E402  (needs the path above)
 parser = argparse.ArgumentParser(description="Regenerates the art and ART.md.")
 parser.add_argument("--out", default=ink.ART_ROOT, help="art folder to write (default: %(default)s)")
 ink.ART_ROOT = os.path.abspath(parser.parse_args().out)
-for script in ("swordsman.py", "dress_sets.py", "enemies.py", "boss.py", "hud.py", "threat.py", "level.py", "level_decor.py", "breakables.py",
+for script in ("swordsman.py", "dress_sets.py", "enemies.py", "boss.py", "hud.py", "threat.py", "level.py", "level_decor.py", "night.py", "breakables.py",
                "menus.py", "guide.py", "sheet.py"):
     runpy.run_path(script, run_name="__main__")

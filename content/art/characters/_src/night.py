@@ -1,0 +1,45 @@
+"""The night grove's dark: the forest beyond the walls, where the moonlit fighting floor ends. Each piece is
+drawn instead of the floor's paper where it lies (the cut corners over it, a few small triangles), so the
+night costs the frame no wash over the whole ground."""
+import random
+from ink import *
+import level_decor
+
+OUT = "level/"
+# The paper at the forest's dark: deep indigo ink on the day's paper, grain and fibres kept.
+DEEP_TINT = (0x4C, 0x56, 0x78)
+
+
+def _deep(c):
+    rgb = [int(c[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#%02X%02X%02X" % tuple(v * t // 255 for v, t in zip(rgb, DEEP_TINT))
+
+
+def deep_paper():
+    level_decor.night_paper(DEEP_TINT, "paper_night_deep.svg", "rice paper in the forest's dark")
+
+
+def night_corner():
+    """A cut corner of the room filled with the forest's dark: a right triangle over its square's top right
+    half (the room's north-east corner; quarter turns make the others), its long side under the corner's
+    wall, the deep paper's colour with a few soft blots of darker ink."""
+    rng = random.Random(517)
+    S = 256
+    d = Doc(S, S, title="a cut corner of the night room: the forest's dark over the square's top right half")
+    base = _deep("#F2EBDD")
+    ink = _deep("#A8A39A")
+    g = [path("M0 0 L%d 0 L%d %d Z" % (S, S, S), fill=base)]
+    blots = 0
+    while blots < 5:
+        x, y, r = rng.uniform(0.3, 1.0) * S, rng.uniform(0.0, 0.7) * S, rng.uniform(18, 40)
+        if (x - y) / 1.414 < r + 8:
+            continue  # the blots keep off the long side: the wall lies over it
+        g.append(blob(x, y, r, r * rng.uniform(0.6, 0.9), rng, wob=0.15, fill=ink, op=0.22))
+        blots += 1
+    d.group(g)
+    d.save(OUT + "night_corner.svg")
+
+
+if __name__ == "__main__":
+    deep_paper()
+    night_corner()
