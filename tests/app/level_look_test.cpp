@@ -2,13 +2,15 @@
 // (a fixed seed) to a frame where enemies are on screen, at the game's own size, and the picture must match
 // the one a person approved (GAME_UPDATE_EXPECTED=1 rewrites them; look at each before committing). In the
 // same frame every level's enemies must stand out from the ground round them at least as well as they did
-// in Level_1 before the rooms were dressed: no ground wash, prop or lantern light may swallow a figure.
+// in Level_1 before the rooms were dressed: no ground wash, prop or lantern light may swallow a figure;
+// in the night level through a whole fight, every 100th frame of it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,17 +71,28 @@ class LevelLook : public ::testing::Test {
 
   /// Plays `look` and answers its frame and the state dumped at that frame.
   testing_host::GameRun Play(const Look& look, engine::Image& shot) const {
+    testing_host::GameRun r = Run(look);
+    if (r.status == 0) engine::Image::Load(Shot(look).string(), shot);
+    return r;
+  }
+
+  /// Where Run(look) writes its frame.
+  fs::path Shot(const Look& look) const {
+    return dir / (std::string(look.scene) + "_" + std::to_string(look.frame) + ".png");
+  }
+
+  /// Plays `look`, writing its frame to Shot(look), and answers the state dumped at that frame. Runs of
+  /// different looks may go side by side.
+  testing_host::GameRun Run(const Look& look) const {
     // Each run its own data folder: a level entered before skips its title card and plays on differently.
     const std::string name = std::string(look.scene) + "_" + std::to_string(look.frame);
-    const fs::path file = dir / (name + ".png");
+    const fs::path file = Shot(look);
     std::ostringstream args;
     args << "--headless --size 1280x720 --scene " << look.scene << " --autoplay --seed 1 --frames " << look.frame
          << " --screenshot '" << look.frame << ":" << file.string() << "'";
     // LEVEL_LOOK_CONTENT plays another content root (an older look, to measure it the same way).
     if (const char* content = std::getenv("LEVEL_LOOK_CONTENT")) args << " --content '" << content << "'";
-    testing_host::GameRun r = testing_host::RunGame(dir, name, args.str());
-    if (r.status == 0) engine::Image::Load(file.string(), shot);
-    return r;
+    return testing_host::RunGame(dir, name, args.str());
   }
 
   fs::path dir;
@@ -142,6 +155,32 @@ TEST_F(LevelLook, EnemiesStandOutFromTheGroundAtLeastAsWellAsInTheBareFirstLevel
               << ":" << each.str()
               << "\n";
     EXPECT_GE(mean, kBareLevel1Contrast) << each.str();
+  }
+}
+
+// The night grove's figures must read on its ground through a whole fight, not only in its golden frame:
+// the lantern pools, the dark beyond the walls and the moments the swordsman gathers (the screen dims)
+// all change the ground round them from one moment to the next. Every 100th frame of the seed-1 bot's
+// fight, but 900: there a ninja has cloaked itself, and a cloak is meant to be hard to see.
+TEST_F(LevelLook, TheNightLevelsEnemiesStandOutThroughoutAFight) {
+  std::vector<Look> looks;
+  for (int frame = 700; frame <= 1500; frame += 100)
+    if (frame != 900) looks.push_back({"Level_5", frame});
+  // The runs side by side (each its own data folder and files), the pictures read one after another.
+  std::vector<std::future<testing_host::GameRun>> runs;
+  for (const Look& look : looks) runs.push_back(std::async(std::launch::async, [this, look] { return Run(look); }));
+  for (size_t i = 0; i < looks.size(); ++i) {
+    const Look& look = looks[i];
+    SCOPED_TRACE(look.frame);
+    const testing_host::GameRun r = runs[i].get();
+    ASSERT_EQ(r.status, 0) << r.err;
+    engine::Image shot;
+    ASSERT_TRUE(engine::Image::Load(Shot(look).string(), shot));
+    const auto measured = testing_host::MeasureEnemyContrast(shot, r.dump["enemyFigures"]);
+    ASSERT_FALSE(measured.empty()) << "no living enemy on screen at frame " << look.frame;
+    std::ostringstream each;
+    for (const auto& c : measured) each << " " << c.name << " " << c.difference << " (ground " << c.ground << ")";
+    EXPECT_GE(testing_host::MeanDifference(measured), kBareLevel1Contrast) << "frame " << look.frame << ":" << each.str();
   }
 }
 

@@ -241,7 +241,7 @@ def _lantern_spots(props):
 
 def dress(name, w, h, props, dusk):
     """`props` (the level's own floor pieces) with the room's dressing added, and the ground's tint: the
-    night level's grey filter (`dusk`) gives way to its darker wash lit by lantern pools."""
+    night level's grey filter (`dusk`) gives way to its moonlit paper lit by lantern pools."""
     theme = THEMES.get(name)
     if not theme:
         return props, dusk
