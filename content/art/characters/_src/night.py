@@ -1,6 +1,7 @@
 """The night grove's dark: the forest beyond the walls, where the moonlit fighting floor ends. Each piece is
 drawn instead of the floor's paper where it lies (the cut corners over it, a few small triangles), so the
 night costs the frame no wash over the whole ground."""
+import math
 import random
 from ink import *
 import level_decor
@@ -40,6 +41,31 @@ def night_corner():
     d.save(OUT + "night_corner.svg")
 
 
+def night_pond():
+    """The grove's heart: a still pond filling the diamond of walls, dark water with the moon in it (a pale
+    disc in a soft glow, two ripples breaking it), its edges under the walls. The diamond spans the square."""
+    rng = random.Random(523)
+    S = 256
+    d = Doc(S, S, title="a dark pond in a diamond, the moon in it, broken by two ripples")
+    deep, water = "#2E3346", "#3C4258"
+    d.defs.append(radial_gradient("pond_depth", 0, 0, 128, [(0, deep, 1), (1, water, 1)]))
+    d.defs.append(radial_gradient("pond_moonglow", 0, 0, 72, [(0, "#DCE4F4", 0.45), (0.4, "#DCE4F4", 0.18),
+                                                               (1, "#DCE4F4", 0)]))
+    h = S / 2
+    diamond = path("M0 %g L%g 0 L0 %g L%g 0 Z" % (-h, h, h, -h), fill="url(#pond_depth)")
+    g = ['<g transform="translate(%g %g)">%s</g>' % (h, h, diamond)]
+    mx, my = h + 20, h - 16  # the moon, a little off the middle
+    g.append('<g transform="translate(%g %g)">%s</g>' % (mx, my, circle(0, 0, 72, fill="url(#pond_moonglow)")))
+    g.append(blob(mx, my, 17, 17, rng, wob=0.04, fill="#EEF2FA", op=0.9))
+    for (dx, dy, half) in ((-6.0, 3.0, 13.0), (7.0, 10.0, 10.0)):
+        x, y = mx + dx, my + dy
+        pts = [(x - half, y + 0.8), (x, y - 0.6), (x + half, y + 0.6)]
+        g.append(brush(pts, 1.3, rng, fill=deep, op=0.55))
+    d.group(g)
+    d.save(OUT + "night_pond.svg")
+
+
 if __name__ == "__main__":
     deep_paper()
     night_corner()
+    night_pond()
