@@ -729,7 +729,7 @@ def level_5():
     decor = [
         deco("WashA", "art/level/splash_a.svg", -5.0, 5.0, 0, 3.0, order=1, color="#3A3A3A1A"),
         deco("WashB", "art/level/splash_b.svg", 6.0, -5.0, 90, 3.0, order=1, color="#3A3A3A1A"),
-        # The diamond's heart at night: a still pond with the moon in it, its edges under the walls.
+        # The diamond's heart at night: a still pond, stars and a lantern's light in it, its edges under the walls.
         deco("Pond", "art/level/night_pond.svg", 0.3, -0.3, 0, 2.2, order=2),
         deco("PineNW", "art/level/pine.svg", -19.0, 10.6, 20, 1.4, color=forest),
         deco("PineN", "art/level/pine.svg", -4.0, 11.0, 100, 1.2, color=forest),

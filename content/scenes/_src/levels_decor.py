@@ -189,10 +189,11 @@ THEMES = {
     "Level_10": ("#EEEEEE", 0x00, "#3A3A3A", ("pebbles", "grass"), 12, 2),  # the sword graves
     "Endless": ("#F3F3F1", 0x00, "#6B6B6B", ("pebbles", "grass"), 10, 2),
 }
-# The night level: a moonlit fighting floor (art/level/paper_night.svg, cool and a little darker than the
-# day's paper) ringed by the forest's dark (paper_night_deep.svg beyond the walls and in the cut corners),
-# warm lantern pools on the floor, and the figures inked deeper, as dark as silhouettes against the
-# moonlight. `light`: the lanterns' light; `corner`: the room's cut corners (levels.room's chamfer).
+# The night level, a moonless night: a pale fighting floor in starlight (art/level/paper_night.svg, cool
+# and a little darker than the day's paper) ringed by the forest's dark (paper_night_deep.svg beyond the
+# walls and in the cut corners), warm lantern pools on the floor, and the figures inked deeper, as dark as
+# silhouettes against the pale paper. `light`: the lanterns' light; `corner`: the room's cut corners
+# (levels.room's chamfer).
 NIGHT = {"Level_5": {"light": "#FFE7BC", "corner": 3.5}}
 NIGHT_INK = "#646C86"  # the night's multiply on an enemy's figure (its parts, not the fallen body)
 NIGHT_FOREST = "#6A7290"  # the night's multiply on the trees beyond the walls
@@ -241,7 +242,7 @@ def _lantern_spots(props):
 
 def dress(name, w, h, props, dusk):
     """`props` (the level's own floor pieces) with the room's dressing added, and the ground's tint: the
-    night level's grey filter (`dusk`) gives way to its moonlit paper lit by lantern pools."""
+    night level's grey filter (`dusk`) gives way to its pale starlit paper lit by lantern pools."""
     theme = THEMES.get(name)
     if not theme:
         return props, dusk
@@ -294,7 +295,7 @@ def dress(name, w, h, props, dusk):
 
 
 def tint_paper(floor_object, name):
-    """The night level's ground: the moonlit paper over the room, the forest's dark paper beyond its walls
+    """The night level's ground: the pale starlit paper over the room, the forest's dark paper beyond its walls
     (four pieces round it, none under another: a tint or a wash laid over the whole ground would cost the
     software renderer a pass of every pixel) and in its cut corners. The day levels keep bare paper and
     carry their place in their props."""
@@ -354,7 +355,7 @@ def _figure_sprites(entry, root):
 
 def night_figures(scene, name, content_root):
     """At night the enemies' figures are inked deeper (their parts' colours multiplied by NIGHT_INK):
-    dark shapes against the moonlit floor, read at a glance however the lanterns fall. Their fall (the
+    dark shapes against the pale floor, read at a glance however the lanterns fall. Their fall (the
     body and blood left on the ground) keeps its own colours."""
     if name not in NIGHT:
         return scene

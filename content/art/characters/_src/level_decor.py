@@ -14,7 +14,8 @@ def light_pool():
     """Lantern light lying on the ground at night: even over its middle half (a figure standing in it has
     the same light all round), then soft to nothing at the rim, no hard edge."""
     S = 256
-    d = Doc(S, S, title="a pool of light on the ground, even in the middle, soft to nothing at the rim, white for tinting")
+    d = Doc(S, S, title="a pool of light on the ground, even in the middle, soft to nothing at the rim, "
+                        "white for tinting")
     d.defs.append(radial_gradient("pool", 0, 0, 128, [(0, WHITE, 0.95), (0.45, WHITE, 0.9), (0.75, WHITE, 0.4),
                                                       (1, WHITE, 0)]))
     d.group([circle(0, 0, 128, fill="url(#pool)")], S / 2, S / 2)
@@ -57,13 +58,13 @@ def grass_tuft():
 
 # The night grove's paper: the day's paper (level.py writes it first) with every colour multiplied by the
 # night's. Drawn instead of the day's, it colours the ground for nothing, where a tint or a wash laid
-# over it would cost the software renderer a pass of every pixel. The fighting floor is the moonlit
+# over it would cost the software renderer a pass of every pixel. The fighting floor is the starlit
 # paper, cool and only a little darker than the day's so dark ink still reads on it; the forest's dark
 # lies beyond the walls (night.py).
 NIGHT_TINT = (0xD6, 0xEA, 0xFF)
 
 
-def night_paper(tint=NIGHT_TINT, name="paper_night.svg", note="rice paper in moonlight"):
+def night_paper(tint=NIGHT_TINT, name="paper_night.svg", note="rice paper by starlight"):
     src = open(os.path.join(ART_ROOT, OUT, "paper.svg")).read()
 
     def mul(m):

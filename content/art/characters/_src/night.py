@@ -1,4 +1,4 @@
-"""The night grove's dark: the forest beyond the walls, where the moonlit fighting floor ends. Each piece is
+"""The night grove's dark: the forest beyond the walls, where the pale fighting floor ends. Each piece is
 drawn instead of the floor's paper where it lies (the cut corners over it, a few small triangles), so the
 night costs the frame no wash over the whole ground."""
 import math
@@ -42,25 +42,32 @@ def night_corner():
 
 
 def night_pond():
-    """The grove's heart: a still pond filling the diamond of walls, dark water with the moon in it (a pale
-    disc in a soft glow, two ripples breaking it), its edges under the walls. The diamond spans the square."""
+    """The grove's heart: a still pond filling the diamond of walls, dark water under a moonless sky (a few
+    stars in it) holding a lantern's warm light (a soft glow round a small flame, two ripples breaking it),
+    its edges under the walls. The diamond spans the square."""
     rng = random.Random(523)
     S = 256
-    d = Doc(S, S, title="a dark pond in a diamond, the moon in it, broken by two ripples")
-    deep, water = "#2E3346", "#3C4258"
+    d = Doc(S, S, title="a dark pond in a diamond, a few stars and a lantern's light in it, two ripples")
+    deep, water, warm = "#2E3346", "#3C4258", "#FFE7BC"
     d.defs.append(radial_gradient("pond_depth", 0, 0, 128, [(0, deep, 1), (1, water, 1)]))
-    d.defs.append(radial_gradient("pond_moonglow", 0, 0, 72, [(0, "#DCE4F4", 0.45), (0.4, "#DCE4F4", 0.18),
-                                                               (1, "#DCE4F4", 0)]))
+    d.defs.append(radial_gradient("pond_glow", 0, 0, 60, [(0, warm, 0.5), (0.35, warm, 0.2), (1, warm, 0)]))
     h = S / 2
     diamond = path("M0 %g L%g 0 L0 %g L%g 0 Z" % (-h, h, h, -h), fill="url(#pond_depth)")
     g = ['<g transform="translate(%g %g)">%s</g>' % (h, h, diamond)]
-    mx, my = h + 20, h - 16  # the moon, a little off the middle
-    g.append('<g transform="translate(%g %g)">%s</g>' % (mx, my, circle(0, 0, 72, fill="url(#pond_moonglow)")))
-    g.append(blob(mx, my, 17, 17, rng, wob=0.04, fill="#EEF2FA", op=0.9))
-    for (dx, dy, half) in ((-6.0, 3.0, 13.0), (7.0, 10.0, 10.0)):
-        x, y = mx + dx, my + dy
-        pts = [(x - half, y + 0.8), (x, y - 0.6), (x + half, y + 0.6)]
-        g.append(brush(pts, 1.3, rng, fill=deep, op=0.55))
+    stars = 0
+    while stars < 7:
+        x, y = rng.uniform(0.2, 0.8) * S, rng.uniform(0.2, 0.8) * S
+        if abs(x - h) + abs(y - h) > h - 22:
+            continue  # inside the diamond, clear of the walls over its edges
+        g.append(circle(x, y, rng.uniform(0.9, 1.6), fill="#DCE4F4", op=rng.uniform(0.45, 0.8)))
+        stars += 1
+    lx, ly = h - 18, h + 14  # the lantern's light, a little off the middle
+    g.append('<g transform="translate(%g %g)">%s</g>' % (lx, ly, circle(0, 0, 60, fill="url(#pond_glow)")))
+    g.append(blob(lx, ly, 5, 7, rng, wob=0.06, fill=warm, op=0.95))
+    for (dx, dy, half) in ((-2.0, -3.0, 12.0), (3.0, 5.0, 9.0)):
+        x, y = lx + dx, ly + dy
+        pts = [(x - half, y + 0.6), (x, y - 0.5), (x + half, y + 0.5)]
+        g.append(brush(pts, 1.2, rng, fill=deep, op=0.6))
     d.group(g)
     d.save(OUT + "night_pond.svg")
 
