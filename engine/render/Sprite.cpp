@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -15,10 +18,136 @@
 
 namespace engine {
 
+namespace {
+/// An SVG document rasterised to `scale` × its size in RGBA32; null with `error` set on failure. Touches
+/// nothing but its arguments, so the raster workers and the main thread may call it at once.
+SDL_Surface* RasteriseSvg(const std::string& text, float width, float height, float scale, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+  const int w = std::max(1, static_cast<int>(std::ceil(width * scale)));
+  const int h = std::max(1, static_cast<int>(std::ceil(height * scale)));
+  SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  if (!raw) {
+    error = IMG_GetError();
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) error = SDL_GetError();
+  return s;
+}
+
+/// A sheet's raster at one density, made ahead by a raster worker while the scene still loads, or by the
+/// first draw that needs it when no worker has started it yet (whichever comes first makes it once).
+struct RasterJob {
+  std::shared_ptr<const std::string> text;  // the SVG source, shared with the sheet
+  float width = 0, height = 0, scale = 1;
+  int density = 0;
+  std::mutex m;
+  std::condition_variable cv;
+  bool started = false, done = false;
+  SDL_Surface* surface = nullptr;
+  std::string error;
+
+  ~RasterJob() {
+    if (surface) SDL_FreeSurface(surface);
+  }
+  /// Makes the raster unless another thread has started it; false when one has.
+  bool RunIfFirst() {
+    {
+      std::lock_guard lk(m);
+      if (started) return false;
+      started = true;
+    }
+    std::string err;
+    SDL_Surface* s = RasteriseSvg(*text, width, height, scale, err);
+    {
+      std::lock_guard lk(m);
+      surface = s;
+      error = std::move(err);
+      done = true;
+    }
+    cv.notify_all();
+    return true;
+  }
+  /// The raster (the caller owns it), made here or waited for; null with `err` set on failure.
+  SDL_Surface* Take(std::string& err) {
+    if (!RunIfFirst()) {
+      std::unique_lock lk(m);
+      cv.wait(lk, [this] { return done; });
+    }
+    std::lock_guard lk(m);
+    SDL_Surface* s = surface;
+    surface = nullptr;
+    err = error;
+    return s;
+  }
+};
+
+/// A few threads that rasterise the sheets a loading scene names, in the order it names them. Jobs are
+/// held weakly: a sheet dropped before its turn costs nothing. The pool lives until the program ends and
+/// then waits for the rasters in progress (they read only their own copies).
+class RasterWorkers {
+ public:
+  static RasterWorkers& Get() {
+    static RasterWorkers w;
+    return w;
+  }
+  void Enqueue(std::weak_ptr<RasterJob> job) {
+    {
+      std::lock_guard lk(m_);
+      if (stop_) return;
+      queue_.push_back(std::move(job));
+      if (threads_.size() < MaxThreads() && threads_.size() < queue_.size() + busy_)
+        threads_.emplace_back([this] { Loop(); });
+    }
+    cv_.notify_one();
+  }
+  ~RasterWorkers() {
+    {
+      std::lock_guard lk(m_);
+      stop_ = true;
+      queue_.clear();
+    }
+    cv_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  static size_t MaxThreads() {
+    // Leave a core to the main thread, which goes on loading the scene meanwhile.
+    const unsigned n = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(n > 1 ? n - 1 : 1, 1, 4);
+  }
+  void Loop() {
+    for (;;) {
+      std::weak_ptr<RasterJob> next;
+      {
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        next = std::move(queue_.front());
+        queue_.pop_front();
+        ++busy_;
+      }
+      if (auto job = next.lock()) job->RunIfFirst();
+      std::lock_guard lk(m_);
+      --busy_;
+    }
+  }
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::weak_ptr<RasterJob>> queue_;
+  std::vector<std::thread> threads_;
+  size_t busy_ = 0;
+  bool stop_ = false;
+};
+}  // namespace
+
 struct Sprite::Sheet {
   std::string file;
   bool svg = false;
-  std::string text;  // SVG source, or the raw bytes of a bitmap
+  std::shared_ptr<const std::string> text;  // SVG source, or the raw bytes of a bitmap
   float width = 0, height = 0;
   float ppu = 100;
   Vector2 pivot{0.5f, 0.5f};
@@ -35,10 +164,13 @@ struct Sprite::Sheet {
   unsigned rasterGeneration = 0;
   float rasterScale = 1;
   TexturePtr texture;
+  std::shared_ptr<RasterJob> ahead;  // the raster for the next draw, being made ahead (SVG only)
 
   ~Sheet() = default;
   SDL_Surface* Rasterise(float scale) const;
   const Texture* TextureFor(int density, float* scaleOut);
+  /// Starts making the raster at `density` on a raster worker.
+  void RasteriseAhead(int density);
 };
 
 namespace {
@@ -158,22 +290,24 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
   }
   auto sheet = std::make_shared<Sprite::Sheet>();
   sheet->file = file;
-  std::string err;
-  if (!Assets::ReadText(Assets::Resolve(file), sheet->text, &err)) {
+  std::string err, source;
+  if (!Assets::ReadText(Assets::Resolve(file), source, &err)) {
     if (error) *error = "cannot read " + file + ": " + err;
     return nullptr;
   }
+  sheet->text = std::make_shared<const std::string>(std::move(source));
+  const std::string& text = *sheet->text;
   std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : "";
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   sheet->svg = ext == ".svg";
   if (sheet->svg) {
-    auto open = sheet->text.find("<svg");
-    auto close = open == std::string::npos ? open : sheet->text.find('>', open);
+    auto open = text.find("<svg");
+    auto close = open == std::string::npos ? open : text.find('>', open);
     if (close == std::string::npos) {
       if (error) *error = file + " is not an SVG document";
       return nullptr;
     }
-    auto a = Attributes(sheet->text.substr(open, close - open));
+    auto a = Attributes(text.substr(open, close - open));
     sheet->width = a.count("width") ? Length(a["width"]) : 0;
     sheet->height = a.count("height") ? Length(a["height"]) : 0;
     if ((sheet->width <= 0 || sheet->height <= 0) && a.count("viewBox")) {
@@ -191,9 +325,9 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
     ReadVector2(a, "data-pivot", sheet->pivot);
     ReadBorder(a, sheet->border);
     size_t length = 0;
-    for (size_t at = NextSpriteTag(sheet->text, 0, length); at != std::string::npos;
-         at = NextSpriteTag(sheet->text, at + length, length)) {
-      auto pa = Attributes(sheet->text.substr(at, length));
+    for (size_t at = NextSpriteTag(text, 0, length); at != std::string::npos;
+         at = NextSpriteTag(text, at + length, length)) {
+      auto pa = Attributes(text.substr(at, length));
       Sprite::Sheet::Part p;
       p.rect = {Length(pa["x"]), Length(pa["y"]), Length(pa["width"]), Length(pa["height"])};
       ReadVector2(pa, "data-pivot", p.pivot);
@@ -201,7 +335,7 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
       if (p.rect.width > 0 && p.rect.height > 0) sheet->parts[pa["data-sprite"]] = p;
     }
   } else {
-    SDL_RWops* rw = SDL_RWFromConstMem(sheet->text.data(), static_cast<int>(sheet->text.size()));
+    SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) {
       if (error) *error = file + " is not a picture SDL_image can read: " + IMG_GetError();
@@ -211,6 +345,9 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
     sheet->height = static_cast<float>(s->h);
     SDL_FreeSurface(s);
   }
+  // A sheet read while a window is open is drawn soon: its raster is started now, off the main thread
+  // (a sheet another thread cached meanwhile drops this one, and its job with it).
+  if (sheet->svg && Window::sdlRenderer()) sheet->RasteriseAhead(Sprite::DensityForScreenHeight(Window::height()));
   std::lock_guard lk(g_cacheMutex);
   auto [it, inserted] = Sheets().emplace(file, sheet);
   return it->second;
@@ -218,16 +355,14 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
 }  // namespace
 
 SDL_Surface* Sprite::Sheet::Rasterise(float scale) const {
-  SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
-  SDL_Surface* raw = nullptr;
   if (svg) {
-    int w = std::max(1, static_cast<int>(std::ceil(width * scale)));
-    int h = std::max(1, static_cast<int>(std::ceil(height * scale)));
-    raw = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-  } else {
-    raw = IMG_Load_RW(rw, 1);
+    std::string err;
+    SDL_Surface* s = RasteriseSvg(*text, width, height, scale, err);
+    if (!s) Debug::LogError("the picture " + file + " could not be rasterised: " + err);
+    return s;
   }
+  SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+  SDL_Surface* raw = IMG_Load_RW(rw, 1);
   if (!raw) {
     Debug::LogError("the picture " + file + " could not be rasterised: " + IMG_GetError());
     return nullptr;
@@ -244,7 +379,15 @@ const Texture* Sprite::Sheet::TextureFor(int dens, float* scaleOut) {
     *scaleOut = rasterScale;
     return texture.get();
   }
-  SDL_Surface* s = Rasterise(scale);
+  SDL_Surface* s = nullptr;
+  if (ahead && ahead->density == dens) {
+    std::string err;
+    s = ahead->Take(err);
+    if (!s) Debug::LogError("the picture " + file + " could not be rasterised: " + err);
+  } else {
+    s = Rasterise(scale);
+  }
+  ahead.reset();
   if (!s) return nullptr;
   texture = Texture::FromSurface(s, true);
   rasterScale = svg ? static_cast<float>(s->w) / width : 1.0f;
@@ -252,6 +395,17 @@ const Texture* Sprite::Sheet::TextureFor(int dens, float* scaleOut) {
   rasterDensity = dens;
   *scaleOut = rasterScale;
   return texture.get();
+}
+
+void Sprite::Sheet::RasteriseAhead(int density) {
+  auto job = std::make_shared<RasterJob>();
+  job->text = text;
+  job->width = width;
+  job->height = height;
+  job->scale = static_cast<float>(density) / ppu;
+  job->density = density;
+  ahead = job;
+  RasterWorkers::Get().Enqueue(job);
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::string& contentPath, std::string* error) {
@@ -304,6 +458,9 @@ void Sprite::ClearCache() {
 }
 
 void Sprite::SetDensity(int texelsPerUnit) { g_density = std::clamp(texelsPerUnit, 8, 512); }
+int Sprite::DensityForScreenHeight(int height) {
+  return std::clamp(std::max(16, static_cast<int>(std::ceil(height / 10.0 / 16.0)) * 16), 8, 512);
+}
 int Sprite::density() { return g_density; }
 
 const Texture* Sprite::texture(Rect* textureRect) const {

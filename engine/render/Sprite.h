@@ -1,7 +1,9 @@
 #pragma once
 // A picture with a pivot and a size in world units. Sprites come from SVG files under content/art/
 // ("art/x.svg" is the whole file, "art/sheet.svg#name" a named part of a sheet) rasterised at a density
-// that suits the window, and cached; PNG files work too, at their own resolution.
+// that suits the window, and cached; PNG files work too, at their own resolution. A sheet read while a
+// window is open (a scene loading) is rasterised ahead on worker threads; its first draw takes that raster,
+// or makes it there and then when no worker has started it.
 //
 // SVG conventions (attributes on the root <svg>): width/height in px; data-ppu="100" (SVG px per world
 // unit, default 100); data-pivot="0.5 0.5" (fraction of the size from the bottom-left); data-border="l b r t"
@@ -28,6 +30,9 @@ class Sprite {
   /// Screen pixels per world unit the rasters are made for; the renderer sets it from the window height.
   static void SetDensity(int texelsPerUnit);
   static int density();
+  /// The density for a screen `height` pixels high: about its pixels per world unit at the usual camera
+  /// size (5), in steps of 16 so that small resizes do not remake every picture.
+  static int DensityForScreenHeight(int height);
 
   /// Content path ("" for a run-time sprite).
   const std::string& path() const { return path_; }
