@@ -28,11 +28,11 @@ float Glide(float a, float b, float t) {
 
 Synth::Synth(float seconds, int sampleRate)
     : rate_(std::max(sampleRate, 1)),
-      samples_(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(std::max(sampleRate, 1)) + 0.5f), 0.0f) {}
+      frames_(static_cast<size_t>(std::max(0.0f, seconds) * static_cast<float>(std::max(sampleRate, 1)) + 0.5f)) {}
 
 size_t Synth::Index(float seconds) const {
-  if (seconds < 0) return samples_.size();
-  return std::min(samples_.size(), static_cast<size_t>(seconds * static_cast<float>(rate_) + 0.5f));
+  if (seconds < 0) return frames_;
+  return std::min(frames_, static_cast<size_t>(seconds * static_cast<float>(rate_) + 0.5f));
 }
 
 void Synth::ToneNow(Wave wave, float hzStart, float hzEnd, float amplitude, float from, float to) const {
@@ -224,6 +224,8 @@ Synth& Synth::Defer(std::function<void(const Synth&)> op) {
 }
 
 void Synth::Render() const {
+  // The buffer is made with the first rendering: a recipe is copied and layered for nothing but its steps.
+  if (samples_.size() != frames_) samples_.assign(frames_, 0.0f);
   if (pending_.empty()) return;
   std::vector<std::function<void(const Synth&)>> ops;
   ops.swap(pending_);

@@ -8,7 +8,8 @@
 //
 // Every operation works on the whole buffer (or a time window of it) and returns *this. Noise is seeded,
 // so a recipe always renders the same samples. Operations are kept as a recipe and rendered when the
-// samples are first read (samples(), Rms()); Register hands the recipe to the clip loader, which
+// samples are first read (samples(), Rms()), and the buffer itself is only made then, so building,
+// copying and layering recipes moves no samples; Register hands the recipe to the clip loader, which
 // renders it off the frame, so registering the game's sounds at start-up costs next to nothing.
 #include <cstdint>
 #include <functional>
@@ -54,7 +55,7 @@ class Synth {
   /// Registers the samples as the clip "synth:<name>".
   AudioClipRef Register(const std::string& name) const;
 
-  float length() const { return static_cast<float>(samples_.size()) / static_cast<float>(rate_); }
+  float length() const { return static_cast<float>(frames_) / static_cast<float>(rate_); }
   int sampleRate() const { return rate_; }
   /// The rendered samples (the recipe so far).
   const std::vector<float>& samples() const;
@@ -88,7 +89,8 @@ class Synth {
   size_t Index(float seconds) const;
 
   int rate_;
-  mutable std::vector<float> samples_;
+  size_t frames_;                       // the length in samples
+  mutable std::vector<float> samples_;  // empty until the first rendering
   mutable std::vector<std::function<void(const Synth&)>> pending_;
 };
 

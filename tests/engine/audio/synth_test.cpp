@@ -115,6 +115,17 @@ TEST(Synth, RecipesAndRegisteredClips) {
   Synth hit = Synth::Hit(0.3f);
   EXPECT_GT(hit.Rms(0.0f, 0.05f), hit.Rms(0.2f, 0.3f) * 4) << "a strike is front-loaded";
 
+  // A recipe with no steps is silence of its length; copies and layers of recipes render as built in place.
+  const Synth silent(0.25f);
+  EXPECT_FLOAT_EQ(silent.length(), 0.25f);
+  EXPECT_EQ(silent.samples(), std::vector<float>(11025, 0.0f));
+  Synth layered(0.4f);
+  layered.Mix(hit, 0.5f, 0.1f).Mix(Synth(whoosh), 0.5f);
+  Synth byHand(0.4f);
+  byHand.Mix(Synth::Hit(0.3f), 0.5f, 0.1f).Mix(Synth::Whoosh(0.4f), 0.5f);
+  EXPECT_FLOAT_EQ(layered.length(), 0.4f);
+  EXPECT_EQ(layered.samples(), byHand.samples());
+
   AudioClipRef clip = whoosh.Register("test_whoosh");
   EXPECT_EQ(clip->name(), "test_whoosh");
   EXPECT_EQ(clip->handle(), "synth:test_whoosh");
