@@ -134,6 +134,20 @@ TTF_Font* Font::AtSize(int px) {
   return f;
 }
 
+bool Font::Advance(int pixelSize, char32_t ch, int& advance) {
+  const auto key = std::make_pair(pixelSize, ch);
+  auto it = advances_.find(key);
+  if (it == advances_.end()) {
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+    TTF_Font* f = AtSize(pixelSize);
+    const bool ok = f && TTF_GlyphMetrics32(f, static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &adv) == 0;
+    it = advances_.emplace(key, ok ? adv : -1).first;
+  }
+  if (it->second < 0) return false;
+  advance = it->second;
+  return true;
+}
+
 bool Font::HasGlyph(char32_t ch) {
   if (auto it = has_.find(ch); it != has_.end()) return it->second;
   TTF_Font* f = AtSize(32);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/core/TypeRegistry.h"
 
@@ -29,6 +30,9 @@ class Font {
   const std::string& name() const { return name_; }
   /// The face at `pixelSize` pixels per em (1..1000), opened on first use; null when it cannot be opened.
   TTF_Font* AtSize(int pixelSize);
+  /// The pen advance of `ch` at `pixelSize` in pixels (kept per size: layouts ask for the same characters
+  /// again and again); false when the face cannot give it.
+  bool Advance(int pixelSize, char32_t ch, int& advance);
   /// Whether the face has a glyph for the character.
   bool HasGlyph(char32_t ch);
   /// The face to draw `ch` with: this one, or the "ui" face when this one lacks it.
@@ -42,6 +46,7 @@ class Font {
   long face_ = 0;
   std::map<int, TTF_Font*> sizes_;
   std::map<char32_t, bool> has_;
+  std::map<std::pair<int, char32_t>, int> advances_;  // (pixel size, character) -> advance; -1: none
   std::unique_ptr<Mapping> mapping_;  // outlives the sizes: ~Font closes them first
 };
 

@@ -154,10 +154,8 @@ bool TextGenerator::Layout(const std::string& text, const TextGenerationSettings
     c.size = scaled(sizes.back());
     c.face = font->FaceFor(c.ch);
     if (!IsBreak(c.ch)) {
-      int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-      TTF_Font* f = c.face->AtSize(c.size);
-      if (f && TTF_GlyphMetrics32(f, static_cast<Uint32>(c.ch == '\t' ? U' ' : c.ch), &minx, &maxx, &miny, &maxy, &adv) == 0)
-        c.advance = static_cast<float>(c.ch == '\t' ? adv * 4 : adv);
+      int adv = 0;
+      if (c.face->Advance(c.size, c.ch == '\t' ? U' ' : c.ch, adv)) c.advance = static_cast<float>(c.ch == '\t' ? adv * 4 : adv);
     }
     chars_.push_back(c);
     ++i;
