@@ -36,12 +36,13 @@ inline std::vector<Spot>& Spots() {
   return s;
 }
 
-/// Once per process: dummy drivers, every module and game type, a 1280x720 headless window.
-inline void OpenHeadless() {
+/// Once per process: dummy drivers, every module and game type, a 1280x720 headless window; `window`: a real
+/// window on the display's graphics device instead (the video driver left to SDL).
+inline void OpenHeadless(bool window = false) {
   static bool open = false;
   if (open) return;
   open = true;
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  if (!window) setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Debug::SetConsole(false);
   engine::Application::InitialiseEngineModules(true);
@@ -49,7 +50,8 @@ inline void OpenHeadless() {
   engine::WindowOptions o;
   o.width = 1280;
   o.height = 720;
-  o.headless = true;
+  o.headless = !window;
+  o.vsync = false;
   if (!engine::Window::Open(o)) std::abort();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Digest.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/InkBrush.h"
 #include "engine/platform/Window.h"
@@ -194,6 +195,13 @@ void InkStroke::Draw(RenderContext& ctx) {
       }
       polygon(slice, uv, ink);
     }
+}
+
+uint64_t InkStroke::LookDigest() const {
+  Digest d;
+  d.Bytes(points.data(), points.size() * sizeof(Vector2));
+  d.Add(points.size()).Add(color).Add(wash).Add(bristles).Add(repeat).Add(pool).Add(shadow).Add(shadowColor);
+  return d.value();
 }
 
 void InkStroke::Reflect(TypeBuilder<InkStroke>& t) {

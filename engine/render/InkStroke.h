@@ -16,6 +16,8 @@ namespace engine {
 class InkStroke : public Renderable {
  public:
   void Draw(RenderContext& ctx) override;
+  bool Bakeable() const override { return true; }
+  uint64_t LookDigest() const override;
 
   static void Reflect(TypeBuilder<InkStroke>& t);
 

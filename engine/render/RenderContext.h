@@ -21,6 +21,8 @@ class RenderContext {
   }
   /// Screen pixels per world unit.
   float pixelsPerUnit() const { return pixelsPerUnit_; }
+  /// The world point at the middle of the view.
+  Vector2 camera() const { return camera_; }
   int width() const { return width_; }
   int height() const { return height_; }
   SDL_Renderer* sdl() const { return renderer_; }

@@ -44,7 +44,9 @@ float Renderable::SortDepth() const { return transform()->position().z; }
 const std::vector<Renderable*>& Renderable::All() { return List(); }
 
 void Renderable::Reflect(TypeBuilder<Renderable>& t) {
-  t.Field("sortingLayerName", &Renderable::sortingLayerName).Field("sortingOrder", &Renderable::sortingOrder);
+  t.Field("sortingLayerName", &Renderable::sortingLayerName)
+      .Field("sortingOrder", &Renderable::sortingOrder)
+      .Field("static", &Renderable::isStatic);
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Window.h"
+#include "engine/render/BackdropCache.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/RenderDebug.h"
@@ -44,6 +45,10 @@ struct RendererState {
   std::vector<SDL_Vertex> vignetteMesh;
   std::vector<int> vignetteIndices;
   int vignetteMeshW = 0, vignetteMeshH = 0;
+  // The static runs of the draw list, drawn once into tiles.
+  BackdropCache backdrop;
+  bool backdropEnabled = true;
+  std::vector<Renderable*> run;
 };
 RendererState& R() {
   static RendererState s;
@@ -159,6 +164,11 @@ SDL_Renderer* Renderer::sdl() { return Window::sdlRenderer(); }
 int Renderer::width() { return Window::sdlRenderer() ? Window::width() : 0; }
 int Renderer::height() { return Window::sdlRenderer() ? Window::height() : 0; }
 int Renderer::framesRendered() { return R().frames; }
+void Renderer::SetBackdropCache(bool enabled) {
+  R().backdropEnabled = enabled;
+  if (!enabled) R().backdrop.Clear();
+}
+const BackdropCache& Renderer::backdrop() { return R().backdrop; }
 int Renderer::lastDrawCalls() { return R().drawCalls; }
 int Renderer::lastDrawnCount() { return R().drawn; }
 int Renderer::lastCulledQuads() { return R().culled; }
@@ -218,8 +228,27 @@ void Renderer::RenderFrame() {
   int calls = 0;
   {
     RenderContext ctx(ren, w, h, camPos, ortho);
-    for (auto& it : items) it.r->Draw(ctx);
+    // Runs of static renderables on one sorting layer go through the backdrop's tiles; the ground (the run
+    // the frame starts with) is copied opaque. A lone static sprite in the middle of the figures is drawn
+    // as it is: a tile pass would cost more than it saves.
+    auto baked = [](const DrawItem& d) { return d.r->isStatic && d.r->Bakeable(); };
+    for (size_t i = 0; i < items.size();) {
+      size_t j = i;
+      while (s.backdropEnabled && j < items.size() && baked(items[j]) && items[j].layer == items[i].layer) ++j;
+      const bool first = i == 0;
+      if (j - i >= (first ? 1u : 3u)) {
+        s.run.clear();
+        for (size_t k = i; k < j; ++k) s.run.push_back(items[k].r);
+        ctx.Flush();
+        s.backdrop.Draw(ctx, s.run.data(), s.run.size(), first, bg);
+        i = j;
+        continue;
+      }
+      items[i].r->Draw(ctx);
+      ++i;
+    }
     ctx.Flush();
+    s.backdrop.EndFrame();
     calls = ctx.drawCalls();
     s.culled = ctx.culledQuads();
   }

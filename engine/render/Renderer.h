@@ -17,6 +17,8 @@ struct SDL_Renderer;
 
 namespace engine {
 
+class BackdropCache;
+
 class Renderer {
  public:
   /// Draws a whole frame (world, effects, overlays). Does nothing without an open window or while minimised.
@@ -47,6 +49,10 @@ class Renderer {
   static int height();
   /// Frames drawn since start; geometry calls in the last frame; renderables drawn in the last frame.
   static int framesRendered();
+  /// Whether static runs are drawn through cached tiles (on by default; off draws everything every frame).
+  static void SetBackdropCache(bool enabled);
+  /// The cache of static runs (its figures, for tests and benchmarks).
+  static const BackdropCache& backdrop();
   static int lastDrawCalls();
   static int lastDrawnCount();
   /// Quads of the last frame dropped for lying off the screen.

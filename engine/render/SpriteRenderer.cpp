@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Digest.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderContext.h"
 
@@ -88,6 +89,12 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
       if (xs[i + 1] - xs[i] <= 0 || ys[j + 1] - ys[j] <= 0) continue;
       quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j + 1], us[i + 1], vs[j]);
     }
+}
+
+uint64_t SpriteRenderer::LookDigest() const {
+  Digest d;
+  d.Add(sprite.get()).Add(color).Add(flipX).Add(flipY).Add(drawMode).Add(size);
+  return d.value();
 }
 
 void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {

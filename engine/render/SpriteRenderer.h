@@ -13,6 +13,8 @@ enum class SpriteDrawMode { Simple = 0, Sliced = 1, Tiled = 2 };
 class SpriteRenderer : public Renderable {
  public:
   void Draw(RenderContext& ctx) override;
+  bool Bakeable() const override { return true; }
+  uint64_t LookDigest() const override;
   /// The drawn rectangle in local units (before the transform): bottom-left x, y, width, height.
   Rect localBounds() const;
 

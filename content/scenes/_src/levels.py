@@ -25,6 +25,7 @@ import sys
 import levels_decor
 from levels_sound import music_zone, with_guide
 import levels_ads
+import levels_static
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..")
@@ -503,7 +504,7 @@ def level(name, w, h, start, walls, props, foes, music, title, chamfer=0.0, oute
     # (Escape, or the window losing focus) still shows above it.
     objects.append(canvas(list(hud) + [title_sequence(*title)]))
     objects += levels_ads.scene_objects()
-    return {"objects": objects}
+    return levels_static.mark({"objects": objects})
 
 
 # ---------------------------------------------------------------------------------------------
