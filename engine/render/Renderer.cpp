@@ -186,7 +186,7 @@ void Renderer::RenderFrame() {
   if (!ren || w <= 0 || h <= 0) return;
   // Rasterise sprites at about the screen's pixels per world unit at the usual camera size (5), in steps
   // so that small resizes do not remake every picture.
-  Sprite::SetDensity(std::max(16, static_cast<int>(std::ceil(h / 10.0 / 16.0)) * 16));
+  Sprite::SetDensity(Sprite::DensityForScreenHeight(h));
 
   Camera* cam = Camera::main();
   Vector2 camPos = cam ? Vector2(cam->transform()->position()) : Vector2{};
