@@ -120,7 +120,11 @@ void Animator::ResetStates() {
 
 void Animator::Rebind() {
   slots_.clear();
+  run_.clear();
+  targets_.clear();
+  live_.clear();
   clipSlots_.clear();
+  stateSlots_.clear();
   bound_ = true;
   if (!controller_ || !gameObject()) return;
   for (const AnimationClipRef& clip : controller_->animationClips()) {
@@ -142,16 +146,35 @@ void Animator::Rebind() {
         Transform* t = b.path.empty() ? transform() : transform()->Find(b.path);
         Object* target = t ? AnimBinding::TargetOn(t->gameObject(), b.type) : nullptr;
         if (target && s.prop) {
-          s.target = target;
-          if (s.prop->kind == AnimValueKind::Float) s.defaultFloat = s.prop->GetFloat(target);
+          SlotRun r;
+          r.prop = s.prop;
+          r.kind = s.prop->kind;
+          r.target = -1;
+          for (size_t i = 0; i < targets_.size() && r.target < 0; ++i)
+            if (targets_[i].get() == target) r.target = static_cast<int>(i);
+          if (r.target < 0) {
+            r.target = static_cast<int>(targets_.size());
+            targets_.emplace_back(target);
+          }
+          if (r.kind == AnimValueKind::Float) r.defaultFloat = s.prop->GetFloat(target);
           else s.defaultValue = s.prop->getValue(target);
           found = static_cast<int>(slots_.size());
           slots_.push_back(std::move(s));
+          run_.push_back(r);
         }
       }
       map.push_back(found);  // -1: nothing at that path; the curve is skipped
     }
     clipSlots_[clip.get()] = std::move(map);
+  }
+  live_.assign(targets_.size(), nullptr);
+  for (const AnimatorControllerLayer& layer : controller_->layers()) {
+    std::vector<const std::vector<int>*> byState;
+    for (const AnimatorState& state : layer.states) {
+      auto it = state.motion ? clipSlots_.find(state.motion.get()) : clipSlots_.end();
+      byState.push_back(it != clipSlots_.end() ? &it->second : nullptr);
+    }
+    stateSlots_.push_back(std::move(byState));
   }
 }
 
@@ -483,14 +506,20 @@ void Animator::Update(float deltaTime) {
 
 // ---- pose ----
 
-float Animator::LiveFloat(const Slot& s) const {
-  Object* t = s.target.get();
-  return t ? s.prop->GetFloat(t) : s.defaultFloat;
+float Animator::LiveFloat(size_t k) const {
+  const SlotRun& r = run_[k];
+  Object* t = live_[static_cast<size_t>(r.target)];
+  return t ? r.prop->GetFloat(t) : r.defaultFloat;
 }
 
-Json Animator::LiveValue(const Slot& s) const {
-  Object* t = s.target.get();
-  return t ? s.prop->getValue(t) : s.defaultValue;
+Json Animator::LiveValue(size_t k) const {
+  const SlotRun& r = run_[k];
+  Object* t = live_[static_cast<size_t>(r.target)];
+  return t ? r.prop->getValue(t) : slots_[k].defaultValue;
+}
+
+void Animator::ResolveTargets() {
+  for (size_t i = 0; i < targets_.size(); ++i) live_[i] = targets_[i].get();
 }
 
 void Animator::Pose::Clear(size_t n) {
@@ -500,16 +529,15 @@ void Animator::Pose::Clear(size_t n) {
   if (live.size() != n) live.resize(n);
 }
 
-void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
+void Animator::Sample(const AnimatorState& s, const std::vector<int>* curveSlots, double time, Pose& out) const {
   const size_t n = slots_.size();
   out.Clear(n);
   if (s.motion) {
-    auto it = clipSlots_.find(s.motion.get());
-    if (it != clipSlots_.end()) {
+    if (curveSlots) {
       float ct = s.motion->ClipTime(time, s.loop);
       const auto& curves = s.motion->curves();
       for (size_t i = 0; i < curves.size(); ++i) {
-        int slot = it->second[i];
+        int slot = (*curveSlots)[i];
         if (slot < 0) continue;
         auto k = static_cast<size_t>(slot);
         if (curves[i].discrete()) out.d[k] = &s.motion->EvaluateDiscrete(i, ct);
@@ -521,7 +549,7 @@ void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
   if (s.writeDefaultValues)
     for (size_t k = 0; k < n; ++k)
       if (!out.has[k]) {
-        if (slots_[k].prop->kind == AnimValueKind::Float) out.f[k] = slots_[k].defaultFloat;
+        if (run_[k].kind == AnimValueKind::Float) out.f[k] = run_[k].defaultFloat;
         else out.d[k] = &slots_[k].defaultValue;
         out.has[k] = 1;
       }
@@ -530,15 +558,14 @@ void Animator::Sample(const AnimatorState& s, double time, Pose& out) const {
 void Animator::Blend(Pose& into, const Pose& over, float w) const {
   for (size_t k = 0; k < slots_.size(); ++k) {
     if (!over.has[k]) continue;
-    const Slot& s = slots_[k];
-    if (s.prop->kind == AnimValueKind::Float) {
-      float a = into.has[k] ? into.f[k] : LiveFloat(s);
+    if (run_[k].kind == AnimValueKind::Float) {
+      float a = into.has[k] ? into.f[k] : LiveFloat(k);
       into.f[k] = a + (over.f[k] - a) * w;
     } else if (w >= 0.5f || !into.has[k]) {
       if (w >= 0.5f) {
         into.d[k] = over.d[k];
       } else {
-        into.live[k] = LiveValue(s);
+        into.live[k] = LiveValue(k);
         into.d[k] = &into.live[k];
       }
     }
@@ -551,14 +578,16 @@ void Animator::ApplyPose() {
   // Blend may point `result_` at a value kept in `layerPose_`: copied into result_'s own keeping
   // below, before layerPose_ is sampled again for the next layer.
   result_.Clear(slots_.size());
+  ResolveTargets();
   const auto& layers = controller_->layers();
   for (size_t li = 0; li < layers_.size(); ++li) {
     const Layer& L = layers_[li];
     float weight = li == 0 ? 1.0f : L.weight;
     if (weight <= 0) continue;
-    Sample(layers[li].states[static_cast<size_t>(L.state)], L.time, layerPose_);
+    const auto& bound = stateSlots_[li];
+    Sample(layers[li].states[static_cast<size_t>(L.state)], bound[static_cast<size_t>(L.state)], L.time, layerPose_);
     if (L.next >= 0) {
-      Sample(layers[li].states[static_cast<size_t>(L.next)], L.nextTime, next_);
+      Sample(layers[li].states[static_cast<size_t>(L.next)], bound[static_cast<size_t>(L.next)], L.nextTime, next_);
       float w = L.fadeDuration > 0 ? Mathf::Clamp01(L.fadeElapsed / L.fadeDuration) : 1.0f;
       Blend(layerPose_, next_, w);
     }
@@ -569,16 +598,20 @@ void Animator::ApplyPose() {
         result_.d[k] = &result_.live[k];
       }
   }
-  for (size_t k = 0; k < slots_.size(); ++k) {
+  for (size_t k = 0; k < run_.size() && k < result_.has.size(); ++k) {
     if (!result_.has[k]) continue;
-    const Slot& s = slots_[k];
-    Object* t = s.target.get();
+    const SlotRun& r = run_[k];
+    Object* t = live_[static_cast<size_t>(r.target)];
     if (!t) continue;
-    if (s.prop->kind == AnimValueKind::Float) {
-      if (s.prop->GetFloat(t) != result_.f[k]) s.prop->SetFloat(t, result_.f[k]);
-    } else if (const Json& v = *result_.d[k]; s.prop->getValue(t) != v) {
+    if (r.kind == AnimValueKind::Float) {
+      if (r.prop->GetFloat(t) != result_.f[k]) r.prop->SetFloat(t, result_.f[k]);
+    } else if (const Json& v = *result_.d[k]; r.prop->getValue(t) != v) {
       const Json value = v;  // a setter's callbacks may rebind this animator or drop its clips
-      s.prop->setValue(t, value);
+      const AnimProperty* prop = r.prop;
+      prop->setValue(t, value);
+      // Switching (a sprite, an object on or off) can run callbacks that destroy targets or rebind
+      // this animator: look again at what is still there before the next slot.
+      ResolveTargets();
     }
   }
 }

@@ -121,12 +121,19 @@ class Animator : public Component {
   bool keepAnimatorStateOnDisable = false;
 
  private:
+  /// What a slot animates: bound once (Rebind), read only when binding and for switched defaults.
   struct Slot {
     std::string path, type, property;
     const AnimProperty* prop = nullptr;
-    Ref<Object> target;
-    float defaultFloat = 0;
     Json defaultValue;
+  };
+  /// What every step reads of a slot, kept small and together so a step over many animators stays in
+  /// cache: the accessor, how it blends, which of `targets_` it acts on, its bound float default.
+  struct SlotRun {
+    const AnimProperty* prop = nullptr;
+    int target = 0;
+    float defaultFloat = 0;
+    AnimValueKind kind = AnimValueKind::Float;
   };
   /// A pose by slot. Switched values point at the clips' keys or the slots' defaults; a live value
   /// read for a blend is kept in `live`.
@@ -157,11 +164,12 @@ class Animator : public Component {
   void PlayIndex(size_t li, int state, float normalizedTime);
   bool FindState(const std::string& name, int hash, int layer, size_t& li, int& state) const;
   AnimatorStateInfo Info(size_t li, int state, double time) const;
-  void Sample(const AnimatorState& s, double time, Pose& out) const;
+  void Sample(const AnimatorState& s, const std::vector<int>* curveSlots, double time, Pose& out) const;
+  void ResolveTargets();
   void Blend(Pose& into, const Pose& over, float w) const;
   void ApplyPose();
-  Json LiveValue(const Slot& s) const;
-  float LiveFloat(const Slot& s) const;
+  Json LiveValue(size_t k) const;
+  float LiveFloat(size_t k) const;
 
   AnimatorControllerRef controller_;
   float speed_ = 1.0f;
@@ -170,7 +178,12 @@ class Animator : public Component {
   std::vector<int> ints_;
   std::vector<uint8_t> bools_;  // bools and triggers
   std::vector<Slot> slots_;
+  std::vector<SlotRun> run_;       // by slot
+  std::vector<Ref<Object>> targets_;  // the distinct objects the slots act on
+  std::vector<Object*> live_;      // targets_ as they are this step (null: gone)
   std::unordered_map<const AnimationClip*, std::vector<int>> clipSlots_;
+  /// By layer and state: the slot of each curve of the state's clip (null: a clip not bound).
+  std::vector<std::vector<const std::vector<int>*>> stateSlots_;
   Pose result_, layerPose_, next_;  // kept from frame to frame, so a step allocates nothing
   bool bound_ = false;
   bool awake_ = false;
