@@ -77,6 +77,29 @@ bool NearestRef(const dtNavMeshQuery* q, const dtQueryFilter* f, Vector2 p, floa
   }
 }
 
+/// What NearestRef(p) answers, found without the search when `p` lies well inside polygon `ref`:
+/// on a flat mesh the search's distance to the polygon under a point is 0 (within the climb), no
+/// other polygon comes as near to a point that far from its edges, and the point it gives is the one
+/// closestPointOnPoly gives here. False when that cannot be told; then the search decides.
+bool NearestInside(const dtNavMesh* nav, const dtNavMeshQuery* q, dtPolyRef ref, Vector2 p, float* out) {
+  constexpr float kEdgeMargin = 0.01f;
+  const dtMeshTile* tile = nullptr;
+  const dtPoly* poly = nullptr;
+  if (!ref || dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+  if (poly->getType() != DT_POLYTYPE_GROUND || poly->vertCount < 3) return false;
+  const float c[3] = {p.x, 0.0f, p.y};
+  float verts[DT_VERTS_PER_POLYGON * 3];
+  const int nv = poly->vertCount;
+  for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+  float edgeDist[DT_VERTS_PER_POLYGON], edgeAt[DT_VERTS_PER_POLYGON];
+  if (!dtDistancePtPolyEdgesSqr(c, verts, nv, edgeDist, edgeAt)) return false;
+  for (int i = 0; i < nv; ++i)
+    if (edgeDist[i] < kEdgeMargin * kEdgeMargin) return false;
+  bool over = false;
+  if (dtStatusFailed(q->closestPointOnPoly(ref, c, out, &over)) || !over) return false;
+  return std::fabs(c[1] - out[1]) <= tile->header->walkableClimb;
+}
+
 bool Pending(unsigned char s) {
   return s == DT_CROWDAGENT_TARGET_REQUESTING || s == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
          s == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
@@ -160,12 +183,12 @@ int NavCrowd::AddAgent(Vector2 p, const NavAgentParams& params) {
   if (!NearestRef(mesh_->query, &mesh_->filter, p, std::numeric_limits<float>::max(), ref, pt)) return -1;
   dtCrowdAgentParams ap = ToDetour(params);
   const int idx = crowd_->addAgent(pt, &ap);
-  if (Asked* a = AskedOf(idx)) a->valid = false;
+  if (Asked* a = AskedOf(idx)) *a = Asked();
   return idx;
 }
 
 void NavCrowd::RemoveAgent(int idx) {
-  if (Asked* a = AskedOf(idx)) a->valid = false;
+  if (Asked* a = AskedOf(idx)) *a = Asked();
   crowd_->removeAgent(idx);
 }
 
@@ -211,10 +234,14 @@ bool NavCrowd::RequestTarget(int idx, Vector2 target) {
       Vector2::Distance(asked->target, target) < kSameTarget && dtVdist2D(ag->targetPos, asked->point) < kSameTarget)
     return true;
   if (asked) asked->valid = false;
-  dtPolyRef ref;
+  dtPolyRef ref = asked ? static_cast<dtPolyRef>(asked->polygon) : 0;
   float pt[3];
-  ++searches_;
-  if (!NearestRef(mesh_->query, &mesh_->filter, target, std::numeric_limits<float>::max(), ref, pt)) return false;
+  if (!NearestInside(mesh_->nav, mesh_->query, ref, target, pt)) {
+    ++searches_;
+    const bool found = NearestRef(mesh_->query, &mesh_->filter, target, std::numeric_limits<float>::max(), ref, pt);
+    if (asked) asked->polygon = found ? ref : 0;
+    if (!found) return false;
+  }
   if (!ag || !ag->active) return false;
   const bool answered = RequestFound(crowd_, mesh_->query, &mesh_->filter, idx, ag, ref, pt);
   // Remembered only when the agent now walks to the very point the search gave, so that asking
@@ -235,6 +262,11 @@ void NavCrowd::ResetTarget(int idx) {
 Vector2 NavCrowd::Position(int idx) const {
   const dtCrowdAgent* ag = crowd_->getAgent(idx);
   return {ag->npos[0], ag->npos[2]};
+}
+
+Vector2 NavCrowd::TargetPoint(int idx) const {
+  const dtCrowdAgent* ag = crowd_->getAgent(idx);
+  return {ag->targetPos[0], ag->targetPos[2]};
 }
 
 Vector2 NavCrowd::Velocity(int idx) const {

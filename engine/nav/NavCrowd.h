@@ -43,8 +43,12 @@ class NavCrowd {
   /// only shifted a little; false (and no request) when no mesh is near the target. Asked again
   /// for the target it already walks to, it answers at once without searching the mesh.
   bool RequestTarget(int idx, Vector2 target);
-  /// Nearest-polygon searches made so far (agents added, targets asked, teleports, samples).
+  /// Nearest-polygon searches made so far (agents added, targets asked, teleports, samples). A target
+  /// that moved but stays well inside the polygon its last search found is answered from that polygon
+  /// (the very point the search would give) and is not counted.
   long long nearestSearches() const { return searches_; }
+  /// The mesh point the agent walks to (as planned); meaningless without a target.
+  Vector2 TargetPoint(int idx) const;
   /// Drops the agent's target; it slows to a stop.
   void ResetTarget(int idx);
   Vector2 Position(int idx) const;
@@ -68,11 +72,13 @@ class NavCrowd {
  private:
   NavCrowd() = default;
   struct Mesh;  // the mesh and its query, shared by regrown crowds
-  /// The last target an agent was asked for, and the mesh point it came to.
+  /// The last target an agent was asked for, and the mesh point it came to; and the polygon the last
+  /// search for its target found, which a target moved within it is found on again without a search.
   struct Asked {
     bool valid = false;
     Vector2 target;
     float point[3] = {0, 0, 0};
+    unsigned long long polygon = 0;
   };
   Asked* AskedOf(int idx);
   std::shared_ptr<Mesh> mesh_;

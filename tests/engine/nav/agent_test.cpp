@@ -1,10 +1,14 @@
 // Agents on the level's surface: walking around walls, scaled time, being dragged by nextPosition.
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "NavFixture.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavCrowd.h"
 
 namespace nav_test {
 namespace {
@@ -213,8 +217,9 @@ TEST_F(AgentTest, AgentsMadeBeforeTheMeshWaitAndTurnWhenAsked) {
 }
 
 // A pursuer asks for its quarry's place every frame. Asked again for the place it already walks to,
-// an agent answers without searching the mesh and keeps its path; a place moved by any visible
-// amount, a stop, or a warp makes it search again, and it walks where the search says.
+// an agent answers without searching the mesh and keeps its path; a place moved within the polygon
+// its last search found is found on that polygon, and one moved off it, or asked after a stop or a
+// path reset, is searched for; it walks where the search says.
 TEST_F(AgentTest, RepeatedDestinationsSearchOnlyWhenTheTargetMoves) {
   NavMeshSurface* surface = Surface({0, 0}, {20, 12});
   Wall("wall", {0, -1.5f}, {1, 9});
@@ -240,11 +245,12 @@ TEST_F(AgentTest, RepeatedDestinationsSearchOnlyWhenTheTargetMoves) {
   };
   const Vector3 moved = quarry + Vector3(0, 0.3f, 0);
   const std::vector<Step> steps = {
-      {"moved a little", [] {}, moved, 1},
+      {"moved a little", [] {}, moved, 0},
       {"the same again", [] {}, moved, 0},
+      {"moved behind the wall", [] {}, Vector3(-3, -3, 0), 1},
       {"moved far", [] {}, Vector3(6, 3, 0), 1},
-      {"after a stop and a walk on", [&] { a->set_isStopped(true); a->set_isStopped(false); }, Vector3(6, 3, 0), 1},
-      {"after a path reset", [&] { a->ResetPath(); }, Vector3(6, 3, 0), 1},
+      {"after a stop and a walk on", [&] { a->set_isStopped(true); a->set_isStopped(false); }, Vector3(6, 3, 0), 0},
+      {"after a path reset", [&] { a->ResetPath(); }, Vector3(6, 3, 0), 0},
   };
   for (const Step& s : steps) {
     const long long before = surface->nearestSearches();
@@ -259,6 +265,41 @@ TEST_F(AgentTest, RepeatedDestinationsSearchOnlyWhenTheTargetMoves) {
     Frames(1);
   }
   EXPECT_LT((XY(a) - Vector2(6, 3)).magnitude(), 0.05f);
+}
+
+// A target found on the polygon of the agent's last search, without searching, is the very point a
+// search gives: over open floor, along the polygons' edges and corners (the whole-unit grid), beside
+// a wall and off the mesh. Each target lies over a unit from the last, so the agent is sent to the
+// point itself rather than sliding its path's end.
+TEST_F(AgentTest, TargetsFoundWithoutASearchAreWhereTheSearchWouldPutThem) {
+  NavMeshSurface* surface = Surface({0, 0}, {20, 12});
+  Wall("wall", {0, -1.5f}, {1, 9});
+  Agent("walker", {-6, -3});
+  Frames(1);
+  std::unique_ptr<NavCrowd> crowd = surface->NewCrowdOnMesh();
+  ASSERT_TRUE(crowd);
+  const int idx = crowd->AddAgent({-6, 3}, NavAgentParams());
+  ASSERT_GE(idx, 0);
+  int asked = 0, searched = 0;
+  for (float y = -7.0f; y <= 7.0f; y += 0.5f) {
+    for (float i = 0; i <= 36; ++i) {
+      // Up and down the row by 1.25 and a little across, so points near and on edges come too.
+      const float x = -11.0f + std::fmod(i * 1.25f, 22.0f) + 0.003f * i;
+      const Vector2 target(x, y + (static_cast<int>(i) % 3 == 0 ? 0.0f : 0.37f));
+      Vector2 expected;
+      ASSERT_TRUE(crowd->Nearest(target, std::numeric_limits<float>::max(), expected));
+      const long long before = crowd->nearestSearches();
+      ASSERT_TRUE(crowd->RequestTarget(idx, target));
+      searched += static_cast<int>(crowd->nearestSearches() - before);
+      ++asked;
+      const Vector2 got = crowd->TargetPoint(idx);
+      ASSERT_EQ(got.x, expected.x) << "target (" << target.x << ", " << target.y << ")";
+      ASSERT_EQ(got.y, expected.y) << "target (" << target.x << ", " << target.y << ")";
+      crowd->Update(kFrame);
+    }
+  }
+  EXPECT_LT(searched, asked / 2) << "targets inside the last polygon were searched for";
+  EXPECT_GT(searched, 0) << "targets off the last polygon were not searched for";
 }
 
 }  // namespace
