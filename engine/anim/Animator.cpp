@@ -523,9 +523,7 @@ void Animator::ResolveTargets() {
 }
 
 void Animator::Pose::Clear(size_t n) {
-  f.assign(n, 0.0f);
-  d.assign(n, nullptr);
-  has.assign(n, 0);
+  c.assign(n, Cell());
   if (live.size() != n) live.resize(n);
 }
 
@@ -540,36 +538,36 @@ void Animator::Sample(const AnimatorState& s, const std::vector<int>* curveSlots
         int slot = (*curveSlots)[i];
         if (slot < 0) continue;
         auto k = static_cast<size_t>(slot);
-        if (curves[i].discrete()) out.d[k] = &s.motion->EvaluateDiscrete(i, ct);
-        else out.f[k] = s.motion->EvaluateFloat(i, ct);
-        out.has[k] = 1;
+        if (curves[i].discrete()) out.c[k].d = &s.motion->EvaluateDiscrete(i, ct);
+        else out.c[k].f = s.motion->EvaluateFloat(i, ct);
+        out.c[k].has = 1;
       }
     }
   }
   if (s.writeDefaultValues)
     for (size_t k = 0; k < n; ++k)
-      if (!out.has[k]) {
-        if (run_[k].kind == AnimValueKind::Float) out.f[k] = run_[k].defaultFloat;
-        else out.d[k] = &slots_[k].defaultValue;
-        out.has[k] = 1;
+      if (!out.c[k].has) {
+        if (run_[k].kind == AnimValueKind::Float) out.c[k].f = run_[k].defaultFloat;
+        else out.c[k].d = &slots_[k].defaultValue;
+        out.c[k].has = 1;
       }
 }
 
 void Animator::Blend(Pose& into, const Pose& over, float w) const {
   for (size_t k = 0; k < slots_.size(); ++k) {
-    if (!over.has[k]) continue;
+    if (!over.c[k].has) continue;
     if (run_[k].kind == AnimValueKind::Float) {
-      float a = into.has[k] ? into.f[k] : LiveFloat(k);
-      into.f[k] = a + (over.f[k] - a) * w;
-    } else if (w >= 0.5f || !into.has[k]) {
+      float a = into.c[k].has ? into.c[k].f : LiveFloat(k);
+      into.c[k].f = a + (over.c[k].f - a) * w;
+    } else if (w >= 0.5f || !into.c[k].has) {
       if (w >= 0.5f) {
-        into.d[k] = over.d[k];
+        into.c[k].d = over.c[k].d;
       } else {
         into.live[k] = LiveValue(k);
-        into.d[k] = &into.live[k];
+        into.c[k].d = &into.live[k];
       }
     }
-    into.has[k] = 1;
+    into.c[k].has = 1;
   }
 }
 
@@ -577,10 +575,25 @@ void Animator::ApplyPose() {
   if (slots_.empty()) return;
   // Blend may point `result_` at a value kept in `layerPose_`: copied into result_'s own keeping
   // below, before layerPose_ is sampled again for the next layer.
-  result_.Clear(slots_.size());
   ResolveTargets();
   const auto& layers = controller_->layers();
-  for (size_t li = 0; li < layers_.size(); ++li) {
+  // One layer outside a cross-fade (a crowd's usual step): its state's pose is sampled straight into
+  // the result and blended in at full weight there, as the general way below does.
+  const bool single = layers_.size() == 1 && layers_[0].next < 0;
+  if (single) {
+    const Layer& L = layers_[0];
+    Sample(layers[0].states[static_cast<size_t>(L.state)], stateSlots_[0][static_cast<size_t>(L.state)], L.time,
+           result_);
+    for (size_t k = 0; k < slots_.size(); ++k) {
+      Pose::Cell& c = result_.c[k];
+      if (!c.has || run_[k].kind != AnimValueKind::Float) continue;
+      const float a = LiveFloat(k);
+      c.f = a + (c.f - a) * 1.0f;
+    }
+  } else {
+    result_.Clear(slots_.size());
+  }
+  for (size_t li = 0; !single && li < layers_.size(); ++li) {
     const Layer& L = layers_[li];
     float weight = li == 0 ? 1.0f : L.weight;
     if (weight <= 0) continue;
@@ -593,19 +606,19 @@ void Animator::ApplyPose() {
     }
     Blend(result_, layerPose_, weight);
     for (size_t k = 0; k < slots_.size(); ++k)
-      if (result_.d[k] && result_.d[k] == &layerPose_.live[k]) {
+      if (result_.c[k].d && result_.c[k].d == &layerPose_.live[k]) {
         result_.live[k] = layerPose_.live[k];
-        result_.d[k] = &result_.live[k];
+        result_.c[k].d = &result_.live[k];
       }
   }
-  for (size_t k = 0; k < run_.size() && k < result_.has.size(); ++k) {
-    if (!result_.has[k]) continue;
+  for (size_t k = 0; k < run_.size() && k < result_.c.size(); ++k) {
+    if (!result_.c[k].has) continue;
     const SlotRun& r = run_[k];
     Object* t = live_[static_cast<size_t>(r.target)];
     if (!t) continue;
     if (r.kind == AnimValueKind::Float) {
-      if (r.prop->GetFloat(t) != result_.f[k]) r.prop->SetFloat(t, result_.f[k]);
-    } else if (const Json& v = *result_.d[k]; r.prop->getValue(t) != v) {
+      if (r.prop->GetFloat(t) != result_.c[k].f) r.prop->SetFloat(t, result_.c[k].f);
+    } else if (const Json& v = *result_.c[k].d; r.prop->getValue(t) != v) {
       const Json value = v;  // a setter's callbacks may rebind this animator or drop its clips
       const AnimProperty* prop = r.prop;
       prop->setValue(t, value);

@@ -138,9 +138,12 @@ class Animator : public Component {
   /// A pose by slot. Switched values point at the clips' keys or the slots' defaults; a live value
   /// read for a blend is kept in `live`.
   struct Pose {
-    std::vector<float> f;
-    std::vector<const Json*> d;
-    std::vector<uint8_t> has;
+    struct Cell {
+      const Json* d = nullptr;
+      float f = 0;
+      uint8_t has = 0;
+    };
+    std::vector<Cell> c;  // by slot
     std::vector<Json> live;
     void Clear(size_t n);
   };

@@ -357,6 +357,35 @@ TEST_F(AnimatorTest, DisablingResetsUnlessKept) {
   }
 }
 
+// An animator binds its clips' properties once, to the objects there then: a new controller binds
+// afresh (the old clips' properties are left as they were), a child replaced after binding is
+// animated once the animator is rebound, and the one replaced is left alone.
+TEST_F(AnimatorTest, BoundOnceFollowsANewControllerAndARebind) {
+  Animator* a = Figure(R"({"layers": [{"states": [{"name": "Reach", "loop": true, "clip": {"length": 1, "curves": [
+      {"path": "Arm", "type": "Transform", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]}]}}]}]})");
+  host.Step(16, kDt);  // 0.5 s
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 1.0f);
+  a->set_controller(Controller(R"({"layers": [{"states": [{"name": "Grow", "loop": true, "clip": {"length": 1,
+      "curves": [{"path": "Arm", "type": "Transform", "property": "localScale.y", "keys": [[0, 1], [1, 3]]},
+                 {"path": "", "type": "AnimTestReceiver", "property": "glow", "keys": [[0, 0], [1, 4]]}]}}]}]})"));
+  host.Step(8, kDt);  // 0.25 s into the new state
+  EXPECT_FLOAT_EQ(arm->localScale().y, 1.5f);
+  EXPECT_FLOAT_EQ(receiver->glow, 1.0f);
+  EXPECT_FLOAT_EQ(arm->localPosition().x, 1.0f) << "the old controller's property moved on";
+
+  Transform* old = arm;
+  old->gameObject()->name = "OldArm";
+  arm = GameObject::Create("Arm", a->transform())->transform();
+  host.Step(1, kDt);
+  EXPECT_FLOAT_EQ(arm->localScale().y, 1.0f) << "bound before the child came";
+  a->Rebind();
+  const float oldScale = old->localScale().y;
+  host.Step(7, kDt);  // 0.5 s
+  EXPECT_FLOAT_EQ(arm->localScale().y, 2.0f);
+  EXPECT_FLOAT_EQ(old->localScale().y, oldScale) << "the replaced child is still animated";
+  EXPECT_FLOAT_EQ(receiver->glow, 2.0f);
+}
+
 TEST_F(AnimatorTest, ClipsDriveActiveFlagsFieldsAndColours) {
   Figure(R"({"layers": [{"states": [{"name": "Flash", "clip": {"length": 1, "curves": [
       {"path": "Arm", "type": "GameObject", "property": "active", "keys": [[0, true], [0.5, false]]},
