@@ -51,6 +51,7 @@ void AnalyticsQueue::Exec(const char* sql) {
 std::string AnalyticsQueue::Add(const std::string& name, const std::string& user, int64_t timeMs,
                                 const nlohmann::json& properties) {
   const std::string id = devservices::crypto::RandomHex(12);
+  foundEmpty_ = false;
   Stmt(db_, "INSERT INTO events (id, name, user_id, time_ms, properties) VALUES (?, ?, ?, ?, ?)")
       .Text(1, id).Text(2, name).Text(3, user).Int(4, timeMs)
       .Text(5, properties.is_object() ? properties.dump() : std::string("{}")).Step();
@@ -59,6 +60,9 @@ std::string AnalyticsQueue::Add(const std::string& name, const std::string& user
 
 AnalyticsQueue::Batch AnalyticsQueue::NextBatch(int most) {
   Batch b;
+  // The sender asks every frame; an empty queue is not read again (a locked transaction and three
+  // statements) until something is added.
+  if (foundEmpty_) return b;
   Exec("BEGIN IMMEDIATE");
   try {
     {
@@ -88,6 +92,7 @@ AnalyticsQueue::Batch AnalyticsQueue::NextBatch(int most) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
   }
+  foundEmpty_ = b.id.empty();
   return b;
 }
 

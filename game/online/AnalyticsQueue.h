@@ -34,7 +34,8 @@ class AnalyticsQueue {
   /// Adds an event, on disk when it returns; answers its id. Throws std::runtime_error when the disk refuses.
   std::string Add(const std::string& name, const std::string& user, int64_t timeMs, const nlohmann::json& properties);
   /// The batch to send: the one offered before and not yet acknowledged, or else a new one of the oldest
-  /// `most` events (its id fixed on disk first).
+  /// `most` events (its id fixed on disk first). Once the queue was found empty it answers at once,
+  /// without reading the file, until an event is added through it.
   Batch NextBatch(int most);
   /// The service has kept `batchId`: its events leave the queue.
   void Acknowledge(const std::string& batchId);
@@ -48,4 +49,5 @@ class AnalyticsQueue {
   void Exec(const char* sql);
   std::string path_;
   sqlite3* db_ = nullptr;
+  bool foundEmpty_ = false;  // nothing to send since the last look, and nothing added since
 };
