@@ -133,8 +133,10 @@ void Canvas::UpdateLayout() {
     if (rt->anchoredPosition() != centre) rt->set_anchoredPosition(centre);
     if (rt->localScale() != Vector3{s, s, 1}) rt->set_localScale({s, s, 1});
     if (rt->localRotation() != Quaternion::identity()) rt->set_localRotation(Quaternion::identity());
-    // Inactive elements too: a panel opened later already stands as the screen's shape asks.
-    ApplyPortraitLayouts(rt, PortraitLayout::IsPortrait(screen.x, screen.y));
+    // Inactive elements too: a panel opened later already stands as the screen's shape asks. On a
+    // wide screen with no element upright there is nothing to give back.
+    const bool portrait = PortraitLayout::IsPortrait(screen.x, screen.y);
+    if (portrait || PortraitLayout::uprightCount() > 0) ApplyPortraitLayouts(rt, portrait);
   }
   FitBottomUp(rt);
   LayOutTopDown(rt);

@@ -10,14 +10,24 @@ namespace engine::ui {
 
 namespace {
 bool Given(Vector2 v) { return !std::isnan(v.x) && !std::isnan(v.y); }
+int g_upright = 0;  // elements in their upright placement
 }  // namespace
+
+PortraitLayout::~PortraitLayout() { SetApplied(0); }
+
+int PortraitLayout::uprightCount() { return g_upright; }
+
+void PortraitLayout::SetApplied(int applied) {
+  g_upright += (applied == 1) - (applied_ == 1);
+  applied_ = applied;
+}
 
 void PortraitLayout::Apply(bool portrait) {
   if ((applied_ == 1) == portrait) return;
   auto* rt = dynamic_cast<RectTransform*>(transform());
   if (!rt) {
     Debug::LogError("PortraitLayout \"" + gameObject()->name + "\" needs a RectTransform");
-    applied_ = portrait ? 1 : 0;
+    SetApplied(portrait ? 1 : 0);
     return;
   }
   if (portrait) {
@@ -35,7 +45,7 @@ void PortraitLayout::Apply(bool portrait) {
     rt->set_sizeDelta(wide_->sizeDelta);
     rt->set_anchoredPosition(wide_->anchoredPosition);
   }
-  applied_ = portrait ? 1 : 0;
+  SetApplied(portrait ? 1 : 0);
 }
 
 void PortraitLayout::Reflect(TypeBuilder<PortraitLayout>& t) {

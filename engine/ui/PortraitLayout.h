@@ -17,10 +17,14 @@ class RectTransform;
 
 class PortraitLayout : public Component {
  public:
+  ~PortraitLayout() override;
   /// Puts the element in its upright or its wide placement; nothing when it already stands so.
   void Apply(bool portrait);
   /// Whether the upright placement is the one applied now.
   bool portraitApplied() const { return applied_ == 1; }
+  /// How many elements stand in their upright placement now: on a wide screen with none, the
+  /// canvases' layout has nothing to give back and does not look for them.
+  static int uprightCount();
   /// True when the screen of `width` x `height` pixels counts as upright.
   static bool IsPortrait(float width, float height) { return height > width; }
 
@@ -38,6 +42,7 @@ class PortraitLayout : public Component {
   struct Placement {
     Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
   };
+  void SetApplied(int applied);
   int applied_ = 0;  // 0 the scene's own (wide), 1 upright
   std::optional<Placement> wide_;
 };
