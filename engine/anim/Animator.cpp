@@ -125,6 +125,7 @@ void Animator::Rebind() {
   live_.clear();
   clipSlots_.clear();
   stateSlots_.clear();
+  ++bindings_;
   bound_ = true;
   if (!controller_ || !gameObject()) return;
   for (const AnimationClipRef& clip : controller_->animationClips()) {
@@ -611,19 +612,29 @@ void Animator::ApplyPose() {
         result_.c[k].d = &result_.live[k];
       }
   }
-  for (size_t k = 0; k < run_.size() && k < result_.c.size(); ++k) {
+  const unsigned binding = bindings_;
+  for (size_t k = 0; k < run_.size(); ++k) {
     if (!result_.c[k].has) continue;
     const SlotRun& r = run_[k];
     Object* t = live_[static_cast<size_t>(r.target)];
     if (!t) continue;
     if (r.kind == AnimValueKind::Float) {
-      if (r.prop->GetFloat(t) != result_.c[k].f) r.prop->SetFloat(t, result_.c[k].f);
+      if (r.prop->GetFloat(t) == result_.c[k].f) continue;
+      const AnimProperty* prop = r.prop;
+      prop->SetFloat(t, result_.c[k].f);
+      // A designer field's setter is the component's own code: look again afterwards, as below.
+      if (prop->direct == AnimProperty::Direct::None) {
+        if (bindings_ != binding) return;
+        ResolveTargets();
+      }
     } else if (const Json& v = *result_.c[k].d; r.prop->getValue(t) != v) {
       const Json value = v;  // a setter's callbacks may rebind this animator or drop its clips
       const AnimProperty* prop = r.prop;
       prop->setValue(t, value);
       // Switching (a sprite, an object on or off) can run callbacks that destroy targets or rebind
-      // this animator: look again at what is still there before the next slot.
+      // this animator: a pose made for the old binding stops here (the next step poses the new
+      // one); else look again at what is still there before the next slot.
+      if (bindings_ != binding) return;
       ResolveTargets();
     }
   }

@@ -188,6 +188,7 @@ class Animator : public Component {
   /// By layer and state: the slot of each curve of the state's clip (null: a clip not bound).
   std::vector<std::vector<const std::vector<int>*>> stateSlots_;
   Pose result_, layerPose_, next_;  // kept from frame to frame, so a step allocates nothing
+  unsigned bindings_ = 0;  // Rebinds so far: a pose belongs to the binding it was made for
   bool bound_ = false;
   bool awake_ = false;
   bool wasDisabled_ = false;

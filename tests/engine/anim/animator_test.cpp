@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "AnimTestRig.h"
 #include "engine/core/Assets.h"
@@ -384,6 +385,48 @@ TEST_F(AnimatorTest, BoundOnceFollowsANewControllerAndARebind) {
   EXPECT_FLOAT_EQ(arm->localScale().y, 2.0f);
   EXPECT_FLOAT_EQ(old->localScale().y, oldScale) << "the replaced child is still animated";
   EXPECT_FLOAT_EQ(receiver->glow, 2.0f);
+}
+
+/// Runs a hook when its object is switched off, as game code reacts to an animated flag.
+class OffHook : public Component {
+ public:
+  static void Reflect(TypeBuilder<OffHook>&) {}
+  void OnDisable() override {
+    if (hook) hook();
+  }
+  std::function<void()> hook;
+};
+
+// A switched value whose callbacks give the animator another controller, with more animated
+// properties than the pose being written: that pose stops there, and the next step poses by the new
+// controller (the rest of the old pose was written onto the new binding's slots, past its end).
+TEST_F(AnimatorTest, ASwitchThatRebindsTheAnimatorEndsThePoseMadeForTheOldBinding) {
+  TypeRegistry::Register<OffHook>("AnimTestOffHook");
+  Animator* a = Figure(R"({"layers": [{"states": [{"name": "Hide", "clip": {"length": 1, "curves": [
+      {"path": "Arm", "type": "GameObject", "property": "active", "keys": [[0, true], [0.25, false]]},
+      {"path": "", "type": "AnimTestReceiver", "property": "glow", "keys": [[0, 5], [1, 5]]}]}}]}]})");
+  auto* hook = arm->gameObject()->AddComponent<OffHook>();
+  int swaps = 0;
+  hook->hook = [&] {
+    ++swaps;
+    a->set_controller(Controller(R"({"layers": [{"states": [{"name": "Pose", "clip": {"length": 1, "curves": [
+        {"path": "Arm", "type": "Transform", "property": "localPosition.x", "keys": [[0, 1]]},
+        {"path": "Arm", "type": "Transform", "property": "localPosition.y", "keys": [[0, 2]]},
+        {"path": "Arm", "type": "Transform", "property": "localScale.x", "keys": [[0, 3]]},
+        {"path": "Arm", "type": "Transform", "property": "localScale.y", "keys": [[0, 4]]},
+        {"path": "", "type": "AnimTestReceiver", "property": "label", "keys": [[0, "new"]]},
+        {"path": "", "type": "AnimTestReceiver", "property": "glow", "keys": [[0, 7]]}]}}]}]})"));
+  };
+  host.Step(7, kDt);
+  EXPECT_FLOAT_EQ(receiver->glow, 5.0f);
+  EXPECT_EQ(swaps, 0);
+  host.Step(1, kDt);  // 0.25 s: the arm goes off and the controller changes under the pose
+  EXPECT_EQ(swaps, 1);
+  EXPECT_EQ(receiver->label, "none") << "the old pose went on over the new binding";
+  host.Step(1, kDt);
+  EXPECT_EQ(receiver->label, "new");
+  EXPECT_FLOAT_EQ(receiver->glow, 7.0f);
+  EXPECT_FLOAT_EQ(arm->localScale().y, 4.0f);
 }
 
 TEST_F(AnimatorTest, ClipsDriveActiveFlagsFieldsAndColours) {
