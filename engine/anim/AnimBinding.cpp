@@ -201,6 +201,40 @@ void AnimProperty::SetFloat(Object* o, float v) const {
   }
 }
 
+bool AnimProperty::SetFloatIfChanged(Object* o, float v) const {
+  switch (direct) {
+    case Direct::LocalPosition: {
+      auto* t = static_cast<Transform*>(o);
+      const Vector3 p = t->localPosition();
+      if (Axis(p, axis) == v) return false;
+      t->set_localPosition(WithAxis(p, axis, v));
+      return true;
+    }
+    case Direct::LocalScale: {
+      auto* t = static_cast<Transform*>(o);
+      const Vector3 s = t->localScale();
+      if (Axis(s, axis) == v) return false;
+      t->set_localScale(WithAxis(s, axis, v));
+      return true;
+    }
+    case Direct::LocalEuler: {
+      auto* t = static_cast<Transform*>(o);
+      const Vector3 e = t->localEulerAngles();
+      if (Axis(e, axis) == v || Mathf::Approximately(Mathf::DeltaAngle(Axis(e, axis), v), 0.0f)) return false;
+      t->set_localEulerAngles(WithAxis(e, axis, v));
+      return true;
+    }
+    case Direct::Plain:
+      if (plainGet(o) == v) return false;
+      plainSet(o, v);
+      return true;
+    default:
+      if (getFloat(o) == v) return false;
+      setFloat(o, v);
+      return true;
+  }
+}
+
 void AnimBinding::RegisterFloat(const std::string& type, const std::string& property,
                                 std::function<float(Object*)> get, std::function<void(Object*, float)> set) {
   std::lock_guard lk(R().m);

@@ -45,6 +45,9 @@ struct AnimProperty {
   float GetFloat(Object* o) const;
   /// Writes the float value on `o`.
   void SetFloat(Object* o, float v) const;
+  /// Writes `v` on `o` unless it holds `v` already (as GetFloat(o) != v, then SetFloat(o, v), reading
+  /// the value once); answers whether it wrote.
+  bool SetFloatIfChanged(Object* o, float v) const;
 };
 
 class AnimBinding {

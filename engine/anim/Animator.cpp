@@ -619,9 +619,8 @@ void Animator::ApplyPose() {
     Object* t = live_[static_cast<size_t>(r.target)];
     if (!t) continue;
     if (r.kind == AnimValueKind::Float) {
-      if (r.prop->GetFloat(t) == result_.c[k].f) continue;
       const AnimProperty* prop = r.prop;
-      prop->SetFloat(t, result_.c[k].f);
+      if (!prop->SetFloatIfChanged(t, result_.c[k].f)) continue;
       // A designer field's setter is the component's own code: look again afterwards, as below.
       if (prop->direct == AnimProperty::Direct::None) {
         if (bindings_ != binding) return;
