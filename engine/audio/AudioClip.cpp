@@ -101,8 +101,10 @@ bool EndsWith(const std::string& s, const char* suffix) {
 
 bool Decode(const std::string& contentPath, std::vector<float>& out, std::string& error) {
   std::string file = Assets::Resolve(contentPath).string();
-  if (AudioSystem::mixerOpen()) {
-    // The mixer decodes WAV and OGG into the format it was opened with.
+  // A WAV file is read as it is stored and converted once (a music track is a megabyte of 8-bit mono); the
+  // mixer's own reader would first widen it to the device's format, twenty-odd megabytes held at once.
+  if (AudioSystem::mixerOpen() && !EndsWith(contentPath, ".wav")) {
+    // The mixer decodes OGG into the format it was opened with.
     Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!c) {
       error = std::string("cannot read the sound ") + contentPath + ": " + Mix_GetError();

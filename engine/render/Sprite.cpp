@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -175,6 +176,7 @@ struct Sprite::Sheet {
 
 namespace {
 int g_density = 80;
+std::atomic<bool> g_aheadWhenHeadless{false};  // sheets are read on the scene loader's thread too
 std::mutex g_cacheMutex;
 std::map<std::string, std::shared_ptr<Sprite::Sheet>>& Sheets() {
   static std::map<std::string, std::shared_ptr<Sprite::Sheet>> m;
@@ -346,8 +348,10 @@ std::shared_ptr<Sprite::Sheet> LoadSheet(const std::string& file, std::string* e
     SDL_FreeSurface(s);
   }
   // A sheet read while a window is open is drawn soon: its raster is started now, off the main thread
-  // (a sheet another thread cached meanwhile drops this one, and its job with it).
-  if (sheet->svg && Window::sdlRenderer()) sheet->RasteriseAhead(Sprite::DensityForScreenHeight(Window::height()));
+  // (a sheet another thread cached meanwhile drops this one, and its job with it). A headless run draws only
+  // the frames it writes out, if any: rasters made ahead there would only be held, most never drawn.
+  if (sheet->svg && Window::sdlRenderer() && (!Window::headless() || g_aheadWhenHeadless))
+    sheet->RasteriseAhead(Sprite::DensityForScreenHeight(Window::height()));
   std::lock_guard lk(g_cacheMutex);
   auto [it, inserted] = Sheets().emplace(file, sheet);
   return it->second;
@@ -457,6 +461,7 @@ void Sprite::ClearCache() {
   Sheets().clear();
 }
 
+void Sprite::SetRasteriseAheadWhenHeadless(bool ahead) { g_aheadWhenHeadless = ahead; }
 void Sprite::SetDensity(int texelsPerUnit) { g_density = std::clamp(texelsPerUnit, 8, 512); }
 int Sprite::DensityForScreenHeight(int height) {
   return std::clamp(std::max(16, static_cast<int>(std::ceil(height / 10.0 / 16.0)) * 16), 8, 512);

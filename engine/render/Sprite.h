@@ -33,6 +33,9 @@ class Sprite {
   /// The density for a screen `height` pixels high: about its pixels per world unit at the usual camera
   /// size (5), in steps of 16 so that small resizes do not remake every picture.
   static int DensityForScreenHeight(int height);
+  /// Whether sheets read while a headless window is open are rasterised ahead too (off by default: a
+  /// headless run draws only the frames it writes out, so rasters made ahead would only be held).
+  static void SetRasteriseAheadWhenHeadless(bool ahead);
 
   /// Content path ("" for a run-time sprite).
   const std::string& path() const { return path_; }

@@ -22,6 +22,7 @@ class SpriteRasterAhead : public RenderFixture {
  protected:
   void SetUp() override {
     RenderFixture::SetUp();
+    Sprite::SetRasteriseAheadWhenHeadless(true);  // these windows are headless: made ahead as a real one's
     auto* g = GameObject::Create("Picture");
     g->transform()->set_localScale({4, 4, 1});  // most of the view: many pixels per texel
     sr = g->AddComponent<SpriteRenderer>();
@@ -42,6 +43,10 @@ class SpriteRasterAhead : public RenderFixture {
     sr->sprite = Sprite::Load(file);
     Reopen(w, h);
     return Shot();
+  }
+  void TearDown() override {
+    Sprite::SetRasteriseAheadWhenHeadless(false);
+    RenderFixture::TearDown();
   }
   SpriteRenderer* sr = nullptr;
 };
