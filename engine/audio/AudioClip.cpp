@@ -49,6 +49,41 @@ std::vector<float> Resample(const float* in, size_t samples, int fromRate) {
   return out;
 }
 
+/// 8-bit unsigned or 16-bit signed PCM, mono or stereo, straight into interleaved float stereo at the mix
+/// rate: the very arithmetic of SDL's conversion to float stereo followed by Resample, without the widened
+/// copy between them (eight times an 8-bit mono track's bytes). False for any other layout.
+bool DirectToMix(const void* buf, size_t bytes, SDL_AudioFormat fmt, int channels, int rate, std::vector<float>& out) {
+  if ((fmt != AUDIO_U8 && fmt != AUDIO_S16SYS) || (channels != 1 && channels != 2)) return false;
+  const auto* in = static_cast<const Uint8*>(buf);
+  const size_t width = fmt == AUDIO_U8 ? 1 : 2;
+  const size_t stride = width * static_cast<size_t>(channels);
+  const size_t inFrames = bytes / stride;
+  auto sample = [&](size_t frame, size_t c) {
+    const size_t at = frame * stride + (channels == 2 ? c * width : 0);
+    if (fmt == AUDIO_U8) return static_cast<float>(in[at]) * (1.0f / 128.0f) - 1.0f;
+    Sint16 v;
+    std::memcpy(&v, in + at, sizeof v);
+    return static_cast<float>(v) * (1.0f / 32768.0f);
+  };
+  if (rate == AudioClip::kRate || inFrames == 0) {
+    out.resize(inFrames * 2);
+    for (size_t i = 0; i < inFrames; ++i)
+      for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i, c);
+    return true;
+  }
+  const double step = static_cast<double>(rate) / AudioClip::kRate;
+  auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
+  out.assign(outFrames * 2, 0.0f);
+  for (size_t i = 0; i < outFrames; ++i) {
+    double x = static_cast<double>(i) * step;
+    auto i0 = std::min(static_cast<size_t>(x), inFrames - 1);
+    size_t i1 = std::min(i0 + 1, inFrames - 1);
+    auto f = static_cast<float>(x - static_cast<double>(i0));
+    for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i0, c) * (1 - f) + sample(i1, c) * f;
+  }
+  return true;
+}
+
 /// Any PCM the SDL can describe -> interleaved float stereo at the mix rate. A music track is tens of
 /// megabytes decoded, so the samples are copied as few times as the conversion allows: once when they are
 /// float stereo already, else converted in one buffer that becomes the clip's when no resampling is due.
@@ -128,7 +163,8 @@ bool Decode(const std::string& contentPath, std::vector<float>& out, std::string
     error = std::string("cannot read the sound ") + contentPath + ": " + SDL_GetError();
     return false;
   }
-  bool ok = ConvertToMix(buf, len, spec.format, spec.channels, spec.freq, out, error);
+  bool ok = DirectToMix(buf, len, spec.format, spec.channels, spec.freq, out) ||
+            ConvertToMix(buf, len, spec.format, spec.channels, spec.freq, out, error);
   SDL_FreeWAV(buf);
   return ok;
 }

@@ -2,6 +2,9 @@
 // reaches a sound device is what the sources and groups say.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -27,10 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// A 16-bit PCM WAV file of a sine tone.
-void WriteWav(const fs::path& file, int rate, int channels, float seconds, float hz, float amplitude) {
+/// A PCM WAV file of a sine tone, 16-bit signed or 8-bit unsigned samples; the right channel a fifth up.
+void WriteWav(const fs::path& file, int rate, int channels, float seconds, float hz, float amplitude, int bits = 16) {
   auto frames = static_cast<uint32_t>(seconds * static_cast<float>(rate));
-  uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
+  const int width = bits / 8;
+  uint32_t dataBytes = frames * static_cast<uint32_t>(channels * width);
   std::ofstream o(file, std::ios::binary);
   auto u32 = [&](uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
@@ -41,15 +46,21 @@ void WriteWav(const fs::path& file, int rate, int channels, float seconds, float
   u16(1);
   u16(static_cast<uint16_t>(channels));
   u32(static_cast<uint32_t>(rate));
-  u32(static_cast<uint32_t>(rate * channels * 2));
-  u16(static_cast<uint16_t>(channels * 2));
-  u16(16);
+  u32(static_cast<uint32_t>(rate * channels * width));
+  u16(static_cast<uint16_t>(channels * width));
+  u16(static_cast<uint16_t>(bits));
   o.write("data", 4);
   u32(dataBytes);
-  for (uint32_t i = 0; i < frames; ++i) {
-    auto v = static_cast<int16_t>(std::lround(32767.0 * amplitude * std::sin(2 * M_PI * hz * i / rate)));
-    for (int c = 0; c < channels; ++c) u16(static_cast<uint16_t>(v));
-  }
+  for (uint32_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c) {
+      const double s = amplitude * std::sin(2 * M_PI * hz * (c ? 1.5 : 1.0) * i / rate);
+      if (bits == 8) {
+        const auto v = static_cast<uint8_t>(std::lround(128.0 + 127.0 * s));
+        o.write(reinterpret_cast<const char*>(&v), 1);
+      } else {
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767.0 * s))));
+      }
+    }
 }
 
 class ClipFileTest : public ::testing::Test {
@@ -104,6 +115,66 @@ TEST_F(ClipFileTest, WavFilesDecodeWithAndWithoutTheMixer) {
   std::string error;
   EXPECT_EQ(AudioClip::Load("sounds/music.ogg", &error), nullptr);
   EXPECT_NE(error.find("only WAV"), std::string::npos) << error;
+}
+
+// A WAV file is the same sound whether the mixer is open or not (the mixer's own reader, used before, widened
+// the file to the device's format and resampled it its own way), and it is SDL's conversion of the file to
+// float stereo, resampled to the mix rate, in every layout the files come in.
+TEST_F(ClipFileTest, AWavFileIsTheSameSoundWithTheMixerOpenOrNotInEveryLayout) {
+  struct Case {
+    int bits, channels, rate;
+  } cases[] = {{8, 1, 22050}, {8, 2, 22050}, {16, 1, 22050}, {16, 2, 44100}, {16, 2, 48000}, {8, 1, 44100}};
+  for (const Case& c : cases) {
+    const std::string name = "tone_" + std::to_string(c.bits) + "_" + std::to_string(c.channels) + "_" +
+                             std::to_string(c.rate);
+    SCOPED_TRACE(name);
+    const fs::path file = dir / "sounds" / (name + ".wav");
+    WriteWav(file, c.rate, c.channels, 0.2f, 440, 0.6f, c.bits);
+
+    // The reference: SDL's conversion to float stereo at the file's rate, then linear steps to the mix rate.
+    SDL_AudioSpec spec;
+    Uint8* raw = nullptr;
+    Uint32 len = 0;
+    ASSERT_NE(SDL_LoadWAV(file.string().c_str(), &spec, &raw, &len), nullptr) << SDL_GetError();
+    SDL_AudioCVT cvt;
+    ASSERT_GE(SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq), 0);
+    std::vector<Uint8> work(static_cast<size_t>(len) * std::max(cvt.len_mult, 1));
+    std::memcpy(work.data(), raw, len);
+    SDL_FreeWAV(raw);
+    cvt.len = static_cast<int>(len);
+    cvt.buf = work.data();
+    if (cvt.needed) {
+      ASSERT_EQ(SDL_ConvertAudio(&cvt), 0);
+    }
+    const auto* f = reinterpret_cast<const float*>(work.data());
+    const size_t inFrames = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float) / 2;
+    const double step = static_cast<double>(c.rate) / AudioClip::kRate;
+    const auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
+    std::vector<float> expected(outFrames * 2);
+    for (size_t i = 0; i < outFrames; ++i) {
+      const double x = static_cast<double>(i) * step;
+      const size_t i0 = std::min(static_cast<size_t>(x), inFrames - 1), i1 = std::min(i0 + 1, inFrames - 1);
+      const auto t = static_cast<float>(x - static_cast<double>(i0));
+      for (size_t k = 0; k < 2; ++k) expected[2 * i + k] = f[2 * i0 + k] * (1 - t) + f[2 * i1 + k] * t;
+    }
+
+    for (bool mixer : {true, false}) {
+      SCOPED_TRACE(mixer ? "mixer open" : "mixer closed");
+      if (mixer)
+        AudioSystem::Initialise(false);
+      else
+        AudioSystem::Shutdown();
+      AudioClip::ClearCache();
+      std::string error;
+      AudioClipRef clip = AudioClip::Load("sounds/" + name + ".wav", &error);
+      ASSERT_NE(clip, nullptr) << error;
+      const std::vector<float>& got = clip->data();
+      ASSERT_EQ(got.size(), expected.size());
+      size_t differing = 0;
+      for (size_t i = 0; i < got.size(); ++i) differing += got[i] != expected[i];
+      EXPECT_EQ(differing, 0u) << "samples not as SDL converts them";
+    }
+  }
 }
 
 // With the mixer open a file is decoded off the frame: a file that starts as a WAV but breaks off
