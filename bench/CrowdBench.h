@@ -4,7 +4,10 @@
 // that each round puts them back on (outside the timing).
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "GameTypes.h"
@@ -17,6 +20,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -43,6 +47,13 @@ inline void OpenHeadless(bool window = false) {
   if (open) return;
   open = true;
   if (!window) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  // A data folder of its own, emptied each run: the player's folder may hold a sign-in that turns analytics
+  // on, and SQLite files other programs use, which would time their work too.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (std::string("inkblade_bench_") + program_invocation_short_name);
+  std::error_code failed;
+  std::filesystem::remove_all(folder, failed);
+  if (std::filesystem::create_directories(folder, failed)) engine::Platform::SetPersistentDataPath(folder.string() + "/");
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   engine::Debug::SetConsole(false);
   engine::Application::InitialiseEngineModules(true);
