@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,8 +183,19 @@ constexpr int kMaxFrames = 64;
 void* signalledFrames[kMaxFrames];
 std::atomic<int> signalledCount{-1};
 
-void OnStackRequest(int) {
+std::atomic<uintptr_t> signalledAt{0};  // where the thread was when the signal came
+
+void OnStackRequest(int, siginfo_t*, void* context) {
   const int saved = errno;
+  uintptr_t at = 0;
+#if defined(__x86_64__)
+  at = static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+  at = static_cast<uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.pc);
+#else
+  (void)context;
+#endif
+  signalledAt.store(at, std::memory_order_relaxed);
   const int n = ::backtrace(signalledFrames, kMaxFrames);
   signalledCount.store(n, std::memory_order_release);
   errno = saved;
@@ -193,8 +205,8 @@ int StackSignal() { return SIGRTMIN + 6; }
 
 void InstallStackSignal() {
   struct sigaction action {};
-  action.sa_handler = OnStackRequest;
-  action.sa_flags = SA_RESTART;
+  action.sa_sigaction = OnStackRequest;
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   ::sigaction(StackSignal(), &action, nullptr);
   // The first backtrace() loads the unwinder, which must not happen inside a signal handler.
@@ -302,8 +314,11 @@ void SignalStacks() {
       }
       const int n = signalledCount.load(std::memory_order_acquire);
       if (n >= 0) {
-        // The first two frames are the handler and the kernel's signal return: not the thread's own.
-        const int skip = n > 2 ? 2 : 0;
+        // The handler's own frames and the signal return come first; the thread's start where it was.
+        const uintptr_t at = signalledAt.load(std::memory_order_relaxed);
+        int skip = 0;
+        while (skip < n && reinterpret_cast<uintptr_t>(signalledFrames[skip]) != at) ++skip;
+        if (skip == n) skip = 0;
         t.frames.assign(signalledFrames + skip, signalledFrames + n);
         t.answered = true;
       }
