@@ -364,12 +364,40 @@ void ProcThreads(pid_t pid) {
   }
 }
 
+// The programs the test started end with it, but only once it has aborted: killed now, a test waiting for
+// one would go on, and might even end the process on its own before the abort. They are stopped at once
+// and killed by a helper as soon as this process is gone.
+void KillAfterThisProcess(const std::vector<pid_t>& pids) {
+  if (pids.empty()) return;
+  for (const pid_t pid : pids) ::kill(pid, SIGSTOP);
+  std::vector<std::string> args{"/bin/sh", "-c",
+                                "while kill -0 \"$0\" 2>/dev/null; do sleep 0.05; done; kill -9 \"$@\" 2>/dev/null",
+                                std::to_string(::getpid())};
+  for (const pid_t pid : pids) args.push_back(std::to_string(pid));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+  pid_t helper = 0;
+  if (::posix_spawn(&helper, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    for (const pid_t pid : pids) ::kill(pid, SIGKILL);  // no helper: better now than never
+  posix_spawn_file_actions_destroy(&actions);
+}
+
 [[noreturn]] void Fire(const std::string& what, std::chrono::milliseconds limit) {
+  // What the test printed so far goes to the log first, unless the hung thread holds stdout.
+  if (::ftrylockfile(stdout) == 0) {
+    ::fflush_unlocked(stdout);
+    ::funlockfile(stdout);
+  }
   Write("\n[ WATCHDOG ] " + what + " has run for more than " + Seconds(limit) +
         " s (GAME_TEST_WATCHDOG_SECONDS); the stacks of every thread follow\n");
   TestWatchdog::DumpAllStacks();
-  for (const pid_t child : Descendants(::getpid())) ::kill(child, SIGKILL);
   Write("[ WATCHDOG ] " + what + " stopped after " + Seconds(limit) + " s\n");
+  KillAfterThisProcess(Descendants(::getpid()));
   std::abort();
 }
 

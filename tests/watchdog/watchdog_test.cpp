@@ -55,6 +55,7 @@ class Drill : public testing::Test {
     if (kind_ == "lock") {
       std::mutex ledger;
       ledger.lock();
+      std::cout << "the test thread holds the ledger\n";  // not flushed: the watchdog must flush it
       std::thread worker(WaitForTheLedgerLock, std::ref(ledger));
       worker.join();  // never returns: the worker waits for the lock this thread holds
       ledger.unlock();
@@ -187,6 +188,7 @@ TEST_P(WatchdogStopsAHang, NamingTheTestAndTheBlockedFunction) {
     EXPECT_GE(children, 1);
   } else {
     EXPECT_LT(blocked, childPart == std::string::npos ? out.size() : childPart) << out;
+    EXPECT_NE(out.find("the test thread holds the ledger"), std::string::npos) << "what the test printed\n" << out;
     // The test thread waits in the join, the worker in the lock: both are named.
     EXPECT_NE(out.find("join"), std::string::npos) << out;
   }
