@@ -476,8 +476,6 @@ void TestWatchdog::Arm(const std::string& what) {
 void TestWatchdog::DumpAllStacks() {
   const char* chosen = std::getenv("GAME_TEST_WATCHDOG_STACKS");
   const bool tryGdb = chosen == nullptr || std::strcmp(chosen, "signal") != 0;
-  // Listed before gdb starts, so the list holds only what the test itself started.
-  const std::vector<pid_t> children = Descendants(::getpid());
   Write("[ WATCHDOG ] threads of the test program (pid " + std::to_string(::getpid()) + "):\n");
 #ifdef PR_SET_PTRACER
   // Where Yama restricts ptrace to ancestors, gdb (our child) needs leave to attach to its parent.
@@ -487,7 +485,8 @@ void TestWatchdog::DumpAllStacks() {
     if (tryGdb) Write("[ WATCHDOG ] gdb gave no stacks; each thread unwinds itself instead\n");
     SignalStacks();
   }
-  for (const pid_t child : children) {
+  // Listed now that the gdb above has ended, so the list holds only what the test itself started.
+  for (const pid_t child : Descendants(::getpid())) {
     const std::string id = std::to_string(child);
     Write("\n[ WATCHDOG ] threads of process " + id + " started by the test: " + ProcText("/proc/" + id + "/cmdline") +
           "\n");
