@@ -18,8 +18,9 @@ GAME_DEPS_REQUIRED=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-ukai
 )
-# A real window without a display (xvfb-run); nice to have, never fatal.
-GAME_DEPS_OPTIONAL=(xvfb xauth)
+# A real window without a display (xvfb-run), and gdb for the stacks the test watchdog prints of a hung
+# test; nice to have, never fatal.
+GAME_DEPS_OPTIONAL=(xvfb xauth gdb)
 
 # Prints, one a line, the packages among the arguments that are not installed.
 game_missing_packages() {
@@ -77,7 +78,7 @@ game_ensure_deps() {
     runner=(sudo -n)
   else
     if [ "${#missing[@]}" -eq 0 ]; then
-      echo "deps: optional packages missing (needed only for a real window without a display): ${optional[*]}" >&2
+      echo "deps: optional packages missing (needed only for a real window without a display, and gdb for the stacks of a hung test): ${optional[*]}" >&2
       echo "deps: to add them run:  sudo apt-get update && sudo apt-get install -y ${optional[*]}" >&2
       return 0
     fi
