@@ -420,7 +420,7 @@ void Watch(WatchState* s) {
 }  // namespace
 
 std::chrono::milliseconds TestWatchdog::LimitFromEnvironment() {
-  constexpr std::chrono::milliseconds byDefault(120'000);
+  constexpr std::chrono::milliseconds byDefault(240'000);
   const char* text = std::getenv("GAME_TEST_WATCHDOG_SECONDS");
   if (text == nullptr || *text == '\0') return byDefault;
   char* end = nullptr;

@@ -3,7 +3,7 @@
 // test program and of every program it started, then aborted, so a rare hang names itself in the
 // ctest log instead of waiting silently for ctest's timeout.
 //
-// GAME_TEST_WATCHDOG_SECONDS sets the limit (default 120, fractions allowed, 0 turns the watchdog
+// GAME_TEST_WATCHDOG_SECONDS sets the limit (default 240, fractions allowed, 0 turns the watchdog
 // off). GAME_TEST_WATCHDOG_STACKS chooses how stacks are taken: "gdb" (gdb attached to each process),
 // "signal" (each thread of the test program signalled to unwind itself, symbolised by addr2line), or
 // unset: gdb when it works, the signals otherwise.

@@ -229,7 +229,7 @@ TEST(Watchdog, RunsByDefaultAndNotWhenItsLimitIsZero) {
                                                                 << run.output;
   }
   EXPECT_NE(RunDrill("census", {"GAME_TEST_WATCHDOG_SECONDS=soon"})
-                .output.find("GAME_TEST_WATCHDOG_SECONDS='soon' is not a number of seconds; using 120"),
+                .output.find("GAME_TEST_WATCHDOG_SECONDS='soon' is not a number of seconds; using 240"),
             std::string::npos);
 }
 
