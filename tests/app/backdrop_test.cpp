@@ -36,11 +36,7 @@ constexpr int kSeamRun = 48;
 class Backdrop : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    ASSERT_TRUE(Window::Open(o));
+    ASSERT_TRUE(testing_host::OpenHeadlessWindow());
     common::ResetLinks();
     SaveLoadManager::currentData = PlayerData();
     Random::InitState(1);

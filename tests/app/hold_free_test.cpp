@@ -42,11 +42,7 @@ struct Outcome {
 class HoldFree : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    ASSERT_TRUE(Window::Open(o));
+    ASSERT_TRUE(testing_host::OpenHeadlessWindow());
   }
   void TearDown() override {
     SceneManager::UnloadAll();

@@ -75,11 +75,7 @@ const PanelCase kPanels[] = {
 class PanelLook : public ::testing::TestWithParam<PanelCase> {
  protected:
   void SetUp() override {
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.headless = true;
-    ASSERT_TRUE(Window::Open(o));
+    ASSERT_TRUE(testing_host::OpenHeadlessWindow());
     common::ResetLinks();
     // Each case from a fresh record, whichever ran before it in the process (a won level saves its coins).
     PlayerPrefs::DeleteAll();

@@ -12,6 +12,7 @@
 #include "engine/async/AsyncScheduler.h"
 #include "engine/core/JsonText.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/Window.h"
 #include "engine/tween/TweenManager.h"
 
 namespace testing_host {
@@ -93,6 +94,14 @@ engine::Scene& TestHost::EmptyScene(const std::string& name) { return engine::Sc
 
 engine::Scene& TestHost::SceneFromText(const std::string& text, const std::string& file) {
   return engine::SceneManager::LoadFromJson("Test", file, engine::ParseJsonText(file, text));
+}
+
+bool OpenHeadlessWindow(int width, int height) {
+  engine::WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.headless = true;
+  return engine::Window::Open(o);
 }
 
 void TestHost::Step(int n, float dt) {

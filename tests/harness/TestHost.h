@@ -30,6 +30,9 @@ std::string ReadFile(const std::string& path);
 /// silently and plays freely, for tests of anything but the sign-in itself.
 void KeepAdultAccount(const std::string& folder);
 
+/// Opens a headless window of `width` x `height` (the game's own 1280 x 720 by default); false when it cannot.
+bool OpenHeadlessWindow(int width = 1280, int height = 720);
+
 /// How many times a crash test kills its child: 200, or GAME_CRASH_KILLS (at least 1).
 int CrashKills();
 /// An empty folder `name`_PID in the temporary folder, made the engine's data folder.
