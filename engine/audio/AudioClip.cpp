@@ -31,22 +31,33 @@ ClipTables& T() {
 
 constexpr const char* kSynthPrefix = "synth:";
 
-/// Linear resampling of `samples` floats of interleaved stereo: exact lengths (SDL's stream resampler keeps
-/// a tail back).
-std::vector<float> Resample(const float* in, size_t samples, int fromRate) {
-  size_t inFrames = samples / 2;
-  if (fromRate == AudioClip::kRate || inFrames == 0) return std::vector<float>(in, in + inFrames * 2);
+/// Linear resampling of `inFrames` stereo frames, `sample(frame, channel)` giving each as a float, to the mix
+/// rate: exact lengths (SDL's stream resampler keeps a tail back).
+template <class Sample>
+std::vector<float> ResampleFrames(size_t inFrames, int fromRate, Sample sample) {
+  std::vector<float> out;
+  if (fromRate == AudioClip::kRate || inFrames == 0) {
+    out.resize(inFrames * 2);
+    for (size_t i = 0; i < inFrames; ++i)
+      for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i, c);
+    return out;
+  }
   const double step = static_cast<double>(fromRate) / AudioClip::kRate;
   auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
-  std::vector<float> out(outFrames * 2);
+  out.resize(outFrames * 2);
   for (size_t i = 0; i < outFrames; ++i) {
     double x = static_cast<double>(i) * step;
     auto i0 = std::min(static_cast<size_t>(x), inFrames - 1);
     size_t i1 = std::min(i0 + 1, inFrames - 1);
     auto f = static_cast<float>(x - static_cast<double>(i0));
-    for (size_t c = 0; c < 2; ++c) out[2 * i + c] = in[2 * i0 + c] * (1 - f) + in[2 * i1 + c] * f;
+    for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i0, c) * (1 - f) + sample(i1, c) * f;
   }
   return out;
+}
+
+/// The same for `samples` floats of interleaved stereo.
+std::vector<float> Resample(const float* in, size_t samples, int fromRate) {
+  return ResampleFrames(samples / 2, fromRate, [in](size_t i, size_t c) { return in[2 * i + c]; });
 }
 
 /// 8-bit unsigned or 16-bit signed PCM, mono or stereo, straight into interleaved float stereo at the mix
@@ -65,22 +76,7 @@ bool DirectToMix(const void* buf, size_t bytes, SDL_AudioFormat fmt, int channel
     std::memcpy(&v, in + at, sizeof v);
     return static_cast<float>(v) * (1.0f / 32768.0f);
   };
-  if (rate == AudioClip::kRate || inFrames == 0) {
-    out.resize(inFrames * 2);
-    for (size_t i = 0; i < inFrames; ++i)
-      for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i, c);
-    return true;
-  }
-  const double step = static_cast<double>(rate) / AudioClip::kRate;
-  auto outFrames = static_cast<size_t>(std::llround(static_cast<double>(inFrames) / step));
-  out.assign(outFrames * 2, 0.0f);
-  for (size_t i = 0; i < outFrames; ++i) {
-    double x = static_cast<double>(i) * step;
-    auto i0 = std::min(static_cast<size_t>(x), inFrames - 1);
-    size_t i1 = std::min(i0 + 1, inFrames - 1);
-    auto f = static_cast<float>(x - static_cast<double>(i0));
-    for (size_t c = 0; c < 2; ++c) out[2 * i + c] = sample(i0, c) * (1 - f) + sample(i1, c) * f;
-  }
+  out = ResampleFrames(inFrames, rate, sample);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "harness/ApprovedLook.h"
 #include "harness/EnemyContrast.h"
 #include "harness/GameRun.h"
 #include "harness/TestHost.h"
@@ -112,21 +113,7 @@ TEST_F(LevelLook, EveryLevelMidFightMatchesItsApprovedPicture) {
       shot.SavePNG(expectedFile.string());
       continue;
     }
-    engine::Image expected;
-    ASSERT_TRUE(engine::Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
-    engine::Image diff;
-    const double mean = engine::Image::Compare(shot, expected, &diff);
-    // Small changes in rasterising are fine; a missing piece, a moved object or a line of cracks is not.
-    const int run = engine::Image::LongestDifferingRun(shot, expected, 40);
-    if (mean >= 1.5 || run >= 24) {
-      const fs::path out = fs::current_path() / (std::string(look.scene) + "_actual.png");
-      const fs::path diffOut = fs::current_path() / (std::string(look.scene) + "_diff.png");
-      shot.SavePNG(out.string());
-      if (!diff.empty()) diff.SavePNG(diffOut.string());
-      ADD_FAILURE() << look.scene << " differs from " << expectedFile << " by " << mean
-                    << " on average (0..255), with a straight line of " << run << " differing pixels; see " << out
-                    << " and " << diffOut;
-    }
+    testing_host::ExpectLooksApproved(shot, expectedFile.string(), look.scene, look.scene);
   }
   if (update) GTEST_SKIP() << "wrote the pictures under tests/app/expected";
 }

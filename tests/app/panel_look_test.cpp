@@ -27,6 +27,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "harness/FakeLinks.h"
+#include "harness/ApprovedLook.h"
 #include "harness/TestHost.h"
 #include "level/LevelManager.h"
 #include "menus/StartManager.h"
@@ -121,20 +122,7 @@ TEST_P(PanelLook, ThePanelMatchesTheApprovedPicture) {
     ASSERT_TRUE(shot.SavePNG(expectedFile.string()));
     GTEST_SKIP() << "wrote " << expectedFile;
   }
-  Image expected;
-  ASSERT_TRUE(Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
-  Image diff;
-  const double mean = Image::Compare(shot, expected, &diff);
-  const int run = Image::LongestDifferingRun(shot, expected, 40);
-  if (mean >= 1.5 || run >= 24) {
-    const fs::path out = fs::current_path();
-    const std::string stem = "panel_" + std::string(c.name);
-    shot.SavePNG((out / (stem + "_actual.png")).string());
-    if (!diff.empty()) diff.SavePNG((out / (stem + "_diff.png")).string());
-    ADD_FAILURE() << c.name << " differs from " << expectedFile << " by " << mean
-                  << " on average (0..255), with a straight line of " << run << " differing pixels; see "
-                  << (out / (stem + "_actual.png")) << " and " << (out / (stem + "_diff.png"));
-  }
+  testing_host::ExpectLooksApproved(shot, expectedFile.string(), "panel_" + std::string(c.name), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelLook, ::testing::ValuesIn(kPanels),

@@ -19,6 +19,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/render/Image.h"
 #include "harness/GameRun.h"
+#include "harness/ApprovedLook.h"
 #include "harness/TestHost.h"
 #include "save/PlayerData.h"
 
@@ -293,20 +294,7 @@ TEST_F(StartScript, TheStartScreenMatchesTheApprovedPicture) {
     fs::copy_file(shotFile, expectedFile, fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "wrote " << expectedFile;
   }
-  engine::Image expected;
-  ASSERT_TRUE(engine::Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
-  engine::Image diff;
-  const double mean = engine::Image::Compare(shot, expected, &diff);
-  // Small changes in rasterising are fine; a missing piece, a moved object or a line of cracks is not.
-  const int run = engine::Image::LongestDifferingRun(shot, expected, 40);
-  if (mean >= 1.5 || run >= 24) {
-    const auto out = fs::current_path();
-    shot.SavePNG((out / "start_screen_actual.png").string());
-    if (!diff.empty()) diff.SavePNG((out / "start_screen_diff.png").string());
-    ADD_FAILURE() << "the start screen differs from " << expectedFile << " by " << mean
-                  << " on average (0..255), with a straight line of " << run << " differing pixels; see "
-                  << (out / "start_screen_actual.png") << " and " << (out / "start_screen_diff.png");
-  }
+  testing_host::ExpectLooksApproved(shot, expectedFile.string(), "start_screen", "the start screen");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <functional>
 #include <string>
 
 #include "tests/services/ServiceProcesses.h"
@@ -29,9 +31,22 @@ struct Player {
   json user;
 };
 
+/// A request the services must refuse, and how: the status and the error code.
+struct Refusal {
+  const char* name;
+  std::string method, target, body, auth;
+  int status;
+  std::string error;
+};
+
 class ServicesFixture : public testing::TestWithParam<Backend> {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartBackend(); }
+
+  /// Starts the case's service: `configure` adjusts the embedded service's settings, `serverEnv` gives a
+  /// server program the same settings as the deployment's variables.
+  void StartBackend(const std::function<void(devservices::ServiceConfig&)>& configure = {},
+                    std::map<std::string, std::string> serverEnv = {}) {
     switch (GetParam()) {
       case Backend::InProcess: {
         auto store = std::make_shared<devservices::SqliteStore>((dir_.path / "embedded.db").string());
@@ -39,19 +54,31 @@ class ServicesFixture : public testing::TestWithParam<Backend> {
         config.secret = kSecret;
         config.clock = [this] { return WallMs() + offsetMs_; };
         config.log = [this](const std::string& line) { serviceLog_ += line + "\n"; };
+        if (configure) configure(config);
         service_ = std::make_unique<devservices::Service>(store, config);
         endpoint_ = std::make_unique<InProcessEndpoint>(*service_);
         break;
       }
       case Backend::SqliteServer:
-        server_ = std::make_unique<DevServer>(dir_.path, 0);
+        server_ = std::make_unique<DevServer>(dir_.path, 0, std::move(serverEnv));
         endpoint_ = std::make_unique<HttpEndpoint>(server_->port());
         break;
       case Backend::RedisServer:
         redis_ = std::make_unique<RedisServer>(dir_.path);
-        server_ = std::make_unique<DevServer>(dir_.path, redis_->port());
+        server_ = std::make_unique<DevServer>(dir_.path, redis_->port(), std::move(serverEnv));
         endpoint_ = std::make_unique<HttpEndpoint>(server_->port());
         break;
+    }
+  }
+
+  /// Sends each request, which must be refused with its status and error and a message for people.
+  template <size_t N>
+  void ExpectRefused(const Refusal (&cases)[N]) {
+    for (const Refusal& c : cases) {
+      Answer a = Call(c.method, c.target, c.body, c.auth);
+      EXPECT_EQ(a.status, c.status) << c.name << ": " << a.body;
+      EXPECT_EQ(a.error(), c.error) << c.name << ": " << a.body;
+      EXPECT_TRUE(a.body.is_object() && a.body.contains("message")) << c.name;
     }
   }
 

@@ -9,29 +9,12 @@ namespace {
 class StoreServices : public ServicesFixture {
  protected:
   void SetUp() override {
-    switch (GetParam()) {
-      case Backend::InProcess: {
-        auto store = std::make_shared<devservices::SqliteStore>((dir_.path / "embedded.db").string());
-        devservices::ServiceConfig config;
-        config.secret = kSecret;
-        config.storeId = "246810";
-        config.latestVersion = "1.2.0";
-        config.clock = [this] { return WallMs() + offsetMs_; };
-        config.log = [this](const std::string& line) { serviceLog_ += line + "\n"; };
-        service_ = std::make_unique<devservices::Service>(store, config);
-        endpoint_ = std::make_unique<InProcessEndpoint>(*service_);
-        break;
-      }
-      case Backend::SqliteServer:
-      case Backend::RedisServer: {
-        if (GetParam() == Backend::RedisServer) redis_ = std::make_unique<RedisServer>(dir_.path);
-        server_ = std::make_unique<DevServer>(
-            dir_.path, redis_ ? redis_->port() : 0,
-            std::map<std::string, std::string>{{"DEVSERVICES_STORE_ID", "246810"}, {"DEVSERVICES_LATEST_VERSION", "1.2.0"}});
-        endpoint_ = std::make_unique<HttpEndpoint>(server_->port());
-        break;
-      }
-    }
+    StartBackend(
+        [](devservices::ServiceConfig& c) {
+          c.storeId = "246810";
+          c.latestVersion = "1.2.0";
+        },
+        {{"DEVSERVICES_STORE_ID", "246810"}, {"DEVSERVICES_LATEST_VERSION", "1.2.0"}});
   }
   Answer Report(const Player& p, const json& ids) { return Call("POST", "/v1/achievements", json{{"ids", ids}}.dump(), p.auth); }
   json Own(const Player& p) {
@@ -119,12 +102,7 @@ TEST_P(StoreServices, RefusesMalformedReportsAndBatchesWithAJsonErrorAndWritesNo
   for (int i = 0; i < 101; ++i) many.push_back(Event("ev-many-" + std::to_string(10000 + i), "ad_click"));
   json manyIds = json::array();
   for (int i = 0; i < 201; ++i) manyIds.push_back("goal_" + std::to_string(i));
-  struct Case {
-    const char* name;
-    std::string method, target, body, auth;
-    int status;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"report without a token", "POST", "/v1/achievements", R"({"ids":["kill_10"]})", "", 401, "missing_token"},
       {"report without ids", "POST", "/v1/achievements", "{}", p.auth, 400, "missing_field"},
       {"ids not an array", "POST", "/v1/achievements", R"({"ids":"kill_10"})", p.auth, 400, "wrong_type"},
@@ -157,12 +135,7 @@ TEST_P(StoreServices, RefusesMalformedReportsAndBatchesWithAJsonErrorAndWritesNo
       {"version by POST", "POST", "/v1/version?storeId=246810", "{}", "", 405, "method_not_allowed"},
       {"the bare prefix", "GET", "/v1", "", "", 404, "not_found"},
   };
-  for (const Case& c : cases) {
-    Answer a = Call(c.method, c.target, c.body, c.auth);
-    EXPECT_EQ(a.status, c.status) << c.name << ": " << a.body;
-    EXPECT_EQ(a.error(), c.error) << c.name << ": " << a.body;
-    EXPECT_TRUE(a.body.is_object() && a.body.contains("message")) << c.name;
-  }
+  ExpectRefused(cases);
   // Nothing was written: no achievement, no event, and the refused batch's id is still free.
   EXPECT_EQ(Own(p), json::array());
   EXPECT_EQ(Kept(), json::array());

@@ -190,12 +190,7 @@ TEST_P(Services, RefusesMalformedRequestsWithAJsonErrorAndWritesNothing) {
   auto up = [&](const std::string& stats) {
     return R"({"runToken":")" + run + R"(","runSeconds":0,"statistics":)" + stats + "}";
   };
-  struct Case {
-    const char* name;
-    std::string method, target, body, auth;
-    int status;
-    std::string error;
-  } cases[] = {
+  const Refusal cases[] = {
       {"not JSON", "POST", "/v1/statistics", "{\"runToken\":", p.auth, 400, "bad_json"},
       {"JSON but not an object", "POST", "/v1/statistics", "[1,2]", p.auth, 400, "wrong_type"},
       {"a string body", "POST", "/v1/signin/anonymous", "\"hello\"", "", 400, "wrong_type"},
@@ -231,12 +226,7 @@ TEST_P(Services, RefusesMalformedRequestsWithAJsonErrorAndWritesNothing) {
       {"unknown endpoint", "GET", "/v1/nothing", "", "", 404, "not_found"},
       {"wrong method", "GET", "/v1/statistics", "", p.auth, 405, "method_not_allowed"},
   };
-  for (const Case& c : cases) {
-    Answer a = Call(c.method, c.target, c.body, c.auth);
-    EXPECT_EQ(a.status, c.status) << c.name << ": " << a.body;
-    EXPECT_EQ(a.error(), c.error) << c.name << ": " << a.body;
-    EXPECT_TRUE(a.body.is_object() && a.body.contains("message")) << c.name;
-  }
+  ExpectRefused(cases);
   // Nothing was written: the board holds the one upload, the account names were not taken, and the
   // run token used by the refused uploads is still there.
   EXPECT_EQ(Top("kills"), json::parse(R"([{"rank":0,"userId":")" + p.id + R"(","value":9}])"));

@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
+#include "harness/ApprovedLook.h"
 #include "menus/CurvedText.h"
 #include "menus/VerticalText.h"
 
@@ -118,20 +119,7 @@ TEST(UiLookBook, MatchesTheApprovedPicture) {
     ASSERT_TRUE(shot.SavePNG(expectedFile.string()));
     GTEST_SKIP() << "wrote " << expectedFile;
   }
-  engine::Image expected;
-  ASSERT_TRUE(engine::Image::Load(expectedFile.string(), expected)) << "no expected picture at " << expectedFile;
-  engine::Image diff;
-  double mean = engine::Image::Compare(shot, expected, &diff);
-  // Small changes in rasterising are fine; a missing piece, a moved object or a line of cracks is not.
-  int run = engine::Image::LongestDifferingRun(shot, expected, 40);
-  if (mean >= 1.5 || run >= 24) {
-    auto out = std::filesystem::current_path();
-    shot.SavePNG((out / "ui_lookbook_actual.png").string());
-    if (!diff.empty()) diff.SavePNG((out / "ui_lookbook_diff.png").string());
-    ADD_FAILURE() << "the UI look-book differs from " << expectedFile << " by " << mean
-                  << " on average (0..255), with a straight line of " << run << " differing pixels; see "
-                  << (out / "ui_lookbook_actual.png") << " and " << (out / "ui_lookbook_diff.png");
-  }
+  testing_host::ExpectLooksApproved(shot, expectedFile.string(), "ui_lookbook", "the UI look-book");
   SceneManager::UnloadAll();
   EventSystem::current().Reset();
   Sprite::ClearCache();
